@@ -1,0 +1,80 @@
+#pragma once
+
+#include <string_view>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class GameObject;
+
+enum class Space { World, Self };
+
+// Position, rotation and scale of a game object, relative to its parent. The hierarchy itself
+// (parent, ordered children) is owned by the game objects; the transform is its view of it.
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : _gameObject(&owner) {}
+    virtual ~Transform() = default;
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    GameObject& GetGameObject() const { return *_gameObject; }
+
+    // Local values.
+    virtual Vector3 LocalPosition() const { return _localPosition; }
+    virtual void SetLocalPosition(Vector3 value) { _localPosition = value; }
+    Quaternion LocalRotation() const { return _localRotation; }
+    void SetLocalRotation(Quaternion value) { _localRotation = value; }
+    Vector3 LocalEulerAngles() const { return _localRotation.EulerAngles(); }
+    void SetLocalEulerAngles(Vector3 degrees) { _localRotation = Quaternion::Euler(degrees); }
+    Vector3 LocalScale() const { return _localScale; }
+    void SetLocalScale(Vector3 value) { _localScale = value; }
+
+    // World values.
+    Vector3 Position() const;
+    void SetPosition(Vector3 value);
+    Quaternion Rotation() const;
+    void SetRotation(Quaternion value);
+    Vector3 EulerAngles() const { return Rotation().EulerAngles(); }
+    void SetEulerAngles(Vector3 degrees) { SetRotation(Quaternion::Euler(degrees)); }
+    Vector3 LossyScale() const;
+    void SetPositionAndRotation(Vector3 position, Quaternion rotation);
+
+    Vector3 Forward() const { return Rotation() * Vector3::Forward(); }
+    Vector3 Right() const { return Rotation() * Vector3::Right(); }
+    Vector3 Up() const { return Rotation() * Vector3::Up(); }
+
+    Vector3 TransformPoint(Vector3 local) const;
+    Vector3 InverseTransformPoint(Vector3 world) const;
+    Vector3 TransformDirection(Vector3 local) const { return Rotation() * local; }
+    Vector3 InverseTransformDirection(Vector3 world) const { return Quaternion::Inverse(Rotation()) * world; }
+
+    void Translate(Vector3 delta, Space space = Space::Self);
+    void Rotate(Vector3 eulerDegrees, Space space = Space::Self);
+    void LookAt(Vector3 worldPoint, Vector3 worldUp = Vector3::Up());
+    void LookAt(const Transform& target) { LookAt(target.Position()); }
+
+    // Hierarchy.
+    Transform* Parent() const;
+    // Moves this object under `parent` (null: to the root of the parent's scene or its own).
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    int ChildCount() const;
+    Transform* GetChild(int index) const;
+    // Finds a descendant by a slash-separated path of names ("Panel/Button"), active or not.
+    Transform* Find(std::string_view path) const;
+    bool IsChildOf(const Transform& ancestor) const;
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+    Transform& Root();
+
+private:
+    GameObject* _gameObject;
+    Vector3 _localPosition;
+    Quaternion _localRotation;
+    Vector3 _localScale = Vector3::One();
+};
+
+}  // namespace engine
