@@ -24,11 +24,49 @@ std::string_view PlatformName(RuntimePlatform platform);
 
 // The device's language as the platform reports it, by English name.
 enum class SystemLanguage {
-    Afrikaans, Arabic, Basque, Belarusian, Bulgarian, Catalan, Chinese, Czech, Danish, Dutch, English,
-    Estonian, Faroese, Finnish, French, German, Greek, Hebrew, Hungarian, Icelandic, Indonesian, Italian,
-    Japanese, Korean, Latvian, Lithuanian, Norwegian, Polish, Portuguese, Romanian, Russian, SerboCroatian,
-    Slovak, Slovenian, Spanish, Swedish, Thai, Turkish, Ukrainian, Vietnamese, ChineseSimplified,
-    ChineseTraditional, Unknown,
+    Afrikaans,
+    Arabic,
+    Basque,
+    Belarusian,
+    Bulgarian,
+    Catalan,
+    Chinese,
+    Czech,
+    Danish,
+    Dutch,
+    English,
+    Estonian,
+    Faroese,
+    Finnish,
+    French,
+    German,
+    Greek,
+    Hebrew,
+    Hungarian,
+    Icelandic,
+    Indonesian,
+    Italian,
+    Japanese,
+    Korean,
+    Latvian,
+    Lithuanian,
+    Norwegian,
+    Polish,
+    Portuguese,
+    Romanian,
+    Russian,
+    SerboCroatian,
+    Slovak,
+    Slovenian,
+    Spanish,
+    Swedish,
+    Thai,
+    Turkish,
+    Ukrainian,
+    Vietnamese,
+    ChineseSimplified,
+    ChineseTraditional,
+    Unknown,
 };
 std::string_view LanguageName(SystemLanguage language);
 // The language whose English name is `name` (exact); Unknown when none.
@@ -39,7 +77,7 @@ enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, R
 // What the game may ask of the platform it runs on. Every value is a setting of the runtime, so a test
 // or the headless run can present the game as any device. Defaults: an Android phone, not the editor.
 class Application {
-public:
+  public:
     static RuntimePlatform Platform();
     static void SetPlatform(RuntimePlatform platform);
     // True for the two editor platforms (our desktop developer mode).
@@ -81,7 +119,7 @@ public:
 
 // The screen the game draws to, in pixels. Defaults: 1920 x 1080 landscape, safe area the whole screen.
 class Screen {
-public:
+  public:
     static constexpr int NeverSleep = -1;
     static constexpr int SystemSetting = -2;
 

@@ -18,7 +18,7 @@ class Coroutine;
 
 // Told about its owner's disable and destruction; streams and step sequences bound to a component use it.
 class OwnerListener {
-public:
+  public:
     virtual ~OwnerListener() = default;
     virtual void OnOwnerDisabled() {}
     virtual void OnOwnerDestroyed() {}
@@ -33,7 +33,7 @@ public:
 // - FixedUpdate / Update / LateUpdate: each fixed step / frame while active and enabled.
 // - OnDestroy: at the end of the frame in which it (or its object) was destroyed, if it ever woke.
 class Component : public Object {
-public:
+  public:
     Component() = default;
     ~Component() override;
 
@@ -78,7 +78,7 @@ public:
     virtual void OnApplicationQuit() {}
     virtual void OnAnimationEvent(std::string_view /*name*/) {}
 
-private:
+  private:
     friend class GameObject;
     friend class Runtime;
 

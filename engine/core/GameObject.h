@@ -23,7 +23,7 @@ using ObjectBuilder = std::function<void(GameObject&)>;
 
 // A named node of a scene: tag, layer, own active flag, a transform, ordered children and components.
 class GameObject final : public Object {
-public:
+  public:
     // Makes an object under `parent`, or at the root of the active scene. A UI object gets a RectTransform.
     static GameObject& Create(std::string name, Transform* parent = nullptr);
     static GameObject& CreateUi(std::string name, Transform* parent = nullptr);
@@ -132,7 +132,7 @@ public:
     const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
     const std::vector<std::unique_ptr<GameObject>>& Children() const { return _children; }
 
-private:
+  private:
     friend class Transform;
     friend class Runtime;
     friend class Scene;

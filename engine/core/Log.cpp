@@ -93,9 +93,13 @@ void Log::RemoveSink(int id) {
     std::erase_if(state.sinks, [id](const SinkEntry& e) { return e.id == id; });
 }
 
-void Log::SetMinimumLevel(LogLevel level) { State().minimumLevel = static_cast<int>(level); }
+void Log::SetMinimumLevel(LogLevel level) {
+    State().minimumLevel = static_cast<int>(level);
+}
 
-void Log::SetConsoleEnabled(bool enabled) { State().console = enabled; }
+void Log::SetConsoleEnabled(bool enabled) {
+    State().console = enabled;
+}
 
 std::string_view Log::LevelName(LogLevel level) {
     switch (level) {

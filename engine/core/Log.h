@@ -13,7 +13,7 @@ enum class LogLevel { Debug = 0, Info = 1, Warning = 2, Error = 3 };
 // The engine's log. Messages with arguments use numbered placeholders ("{0}", "{1}"); a message
 // without arguments is written exactly as given, braces included. Safe to call from any thread.
 class Log {
-public:
+  public:
     using Sink = std::function<void(LogLevel, std::string_view)>;
 
     template <typename... Args>
@@ -52,7 +52,7 @@ public:
 
     static std::string_view LevelName(LogLevel level);
 
-private:
+  private:
     static std::string Format(std::string_view format, fmt::format_args args);
     static void Emit(LogLevel level, std::string_view message);
 };

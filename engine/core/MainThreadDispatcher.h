@@ -12,7 +12,7 @@ namespace engine {
 // A queue of work for the main thread that any thread may post to. The runtime drains it once per
 // frame (work posted while draining runs in the next frame).
 class MainThreadDispatcher {
-public:
+  public:
     MainThreadDispatcher();
 
     void Post(std::function<void()> work);
@@ -26,7 +26,7 @@ public:
     bool IsMainThread() const { return std::this_thread::get_id() == _mainThread; }
     std::thread::id MainThreadId() const { return _mainThread; }
 
-private:
+  private:
     mutable std::mutex _mutex;
     std::condition_variable _posted;
     std::vector<std::function<void()>> _queue;

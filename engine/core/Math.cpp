@@ -7,10 +7,18 @@
 namespace engine {
 namespace {
 
-glm::quat ToGlm(Quaternion q) { return glm::quat(q.w, q.x, q.y, q.z); }
-Quaternion FromGlm(glm::quat q) { return {q.x, q.y, q.z, q.w}; }
-glm::vec3 ToGlm(Vector3 v) { return {v.x, v.y, v.z}; }
-Vector3 FromGlm(glm::vec3 v) { return {v.x, v.y, v.z}; }
+glm::quat ToGlm(Quaternion q) {
+    return glm::quat(q.w, q.x, q.y, q.z);
+}
+Quaternion FromGlm(glm::quat q) {
+    return {q.x, q.y, q.z, q.w};
+}
+glm::vec3 ToGlm(Vector3 v) {
+    return {v.x, v.y, v.z};
+}
+Vector3 FromGlm(glm::vec3 v) {
+    return {v.x, v.y, v.z};
+}
 
 }  // namespace
 
@@ -117,7 +125,9 @@ Quaternion Quaternion::RotateTowards(Quaternion from, Quaternion to, float maxDe
     return Slerp(from, to, std::min(1.f, maxDegrees / angle));
 }
 
-Quaternion Quaternion::Inverse(Quaternion q) { return FromGlm(glm::inverse(ToGlm(q))); }
+Quaternion Quaternion::Inverse(Quaternion q) {
+    return FromGlm(glm::inverse(ToGlm(q)));
+}
 
 Vector3 Quaternion::EulerAngles() const {
     // Inverse of Euler(): yaw about y, pitch about x, roll about z, each in 0..360.
@@ -137,16 +147,22 @@ Vector3 Quaternion::EulerAngles() const {
     }
     auto wrap = [](float radians) {
         float deg = radians * Mathf::Rad2Deg;
-        while (deg < 0.f) deg += 360.f;
-        while (deg >= 360.f) deg -= 360.f;
+        while (deg < 0.f)
+            deg += 360.f;
+        while (deg >= 360.f)
+            deg -= 360.f;
         return deg;
     };
     return {wrap(pitch), wrap(yaw), wrap(roll)};
 }
 
-Quaternion Quaternion::operator*(Quaternion o) const { return FromGlm(ToGlm(*this) * ToGlm(o)); }
+Quaternion Quaternion::operator*(Quaternion o) const {
+    return FromGlm(ToGlm(*this) * ToGlm(o));
+}
 
-Vector3 Quaternion::operator*(Vector3 v) const { return FromGlm(ToGlm(*this) * ToGlm(v)); }
+Vector3 Quaternion::operator*(Vector3 v) const {
+    return FromGlm(ToGlm(*this) * ToGlm(v));
+}
 
 Color32 Color32::FromColor(Color c) {
     auto channel = [](float v) {

@@ -79,8 +79,12 @@ struct Vector3 {
     static Vector3 ProjectOnPlane(Vector3 v, Vector3 planeNormal);
 };
 
-inline constexpr Vector3 operator*(float s, Vector3 v) { return v * s; }
-inline constexpr Vector2 operator*(float s, Vector2 v) { return v * s; }
+inline constexpr Vector3 operator*(float s, Vector3 v) {
+    return v * s;
+}
+inline constexpr Vector2 operator*(float s, Vector2 v) {
+    return v * s;
+}
 
 // Rotation as a unit quaternion (x, y, z, w). Euler angles are in degrees, applied z, then x, then y.
 struct Quaternion {
@@ -153,7 +157,9 @@ struct Rect {
     constexpr Vector2 Center() const { return {x + width / 2.f, y + height / 2.f}; }
     constexpr Vector2 Min() const { return {x, y}; }
     constexpr Vector2 Size() const { return {width, height}; }
-    constexpr bool Contains(Vector2 p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
+    constexpr bool Contains(Vector2 p) const {
+        return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height;
+    }
     constexpr bool operator==(const Rect&) const = default;
 };
 
@@ -161,10 +167,18 @@ namespace Mathf {
 inline constexpr float Pi = 3.14159265358979f;
 inline constexpr float Deg2Rad = Pi / 180.f;
 inline constexpr float Rad2Deg = 180.f / Pi;
-inline constexpr float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
-inline constexpr int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-inline constexpr float Clamp01(float v) { return Clamp(v, 0.f, 1.f); }
-inline constexpr float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
+inline constexpr float Clamp(float v, float lo, float hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+inline constexpr int Clamp(int v, int lo, int hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+inline constexpr float Clamp01(float v) {
+    return Clamp(v, 0.f, 1.f);
+}
+inline constexpr float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
 inline float MoveTowards(float current, float target, float maxDelta) {
     if (std::fabs(target - current) <= maxDelta) {
         return target;

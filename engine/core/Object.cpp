@@ -10,6 +10,8 @@ std::atomic<int> nextInstanceId{1};
 Object::Object()
     : _instanceId(nextInstanceId.fetch_add(1)), _life(std::make_shared<Lifetime>()), _lifeConst(_life) {}
 
-Object::~Object() { _life->alive = false; }
+Object::~Object() {
+    _life->alive = false;
+}
 
 }  // namespace engine

@@ -12,7 +12,7 @@ struct Lifetime {
 
 // Base of every scene object (game objects and components). Not copyable; owned by its scene.
 class Object {
-public:
+  public:
     Object();
     virtual ~Object();
     Object(const Object&) = delete;
@@ -24,11 +24,11 @@ public:
     bool IsAlive() const { return _life->alive; }
     const std::shared_ptr<const Lifetime>& LifetimeToken() const { return _lifeConst; }
 
-protected:
+  protected:
     // Called by the owner when destruction completes: every handle reads null from now on.
     void MarkDead() { _life->alive = false; }
 
-private:
+  private:
     int _instanceId;
     std::shared_ptr<Lifetime> _life;
     std::shared_ptr<const Lifetime> _lifeConst;
@@ -37,15 +37,15 @@ private:
 // A handle to a scene object that reads null once the object is destroyed. Main thread only.
 template <typename T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* object) : _object(object), _life(object ? object->LifetimeToken() : nullptr) {}
     Ref(T& object) : _object(&object), _life(object.LifetimeToken()) {}
 
     template <typename U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : _object(other.Get()), _life(other.Get() ? other.Get()->LifetimeToken() : nullptr) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
+        : _object(other.Get()), _life(other.Get() ? other.Get()->LifetimeToken() : nullptr) {}
 
     T* Get() const { return (_life && _life->alive) ? _object : nullptr; }
     T* operator->() const { return Get(); }
@@ -61,7 +61,7 @@ public:
     friend bool operator==(const Ref& a, std::nullptr_t) { return a.Get() == nullptr; }
     friend bool operator==(const Ref& a, const T* b) { return a.Get() == b; }
 
-private:
+  private:
     T* _object = nullptr;
     std::shared_ptr<const Lifetime> _life;
 };

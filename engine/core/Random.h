@@ -7,7 +7,7 @@ namespace engine {
 
 // The game's random draws. Seedable so a test or an autoplay run repeats itself.
 class Random {
-public:
+  public:
     static void InitState(std::uint32_t seed);
     // Integer in [min, maxExclusive); answers min when the range is empty.
     static int Range(int min, int maxExclusive);

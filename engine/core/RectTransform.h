@@ -7,7 +7,7 @@ namespace engine {
 // The transform of a UI object: a rectangle placed in its parent's rectangle by anchors, pivot,
 // anchored position and size delta. Units of the parent; y grows upwards; (0, 0) is the lower left.
 class RectTransform final : public Transform {
-public:
+  public:
     using Transform::Transform;
 
     Vector2 AnchoredPosition() const { return _anchoredPosition; }
@@ -42,7 +42,7 @@ public:
     // Screen pixels per unit of this rectangle (the product of the x scales up the chain).
     float PixelsPerUnit() const;
 
-private:
+  private:
     // Where the anchors put the pivot, in parent units from the parent's lower-left corner.
     Vector2 PivotInParent() const;
 

@@ -19,22 +19,27 @@ struct Sprite {
 
 // A registered object template: a name (its path) and the builder that makes its content.
 class Template {
-public:
-    Template(std::string path, ObjectBuilder builder)
-        : _path(std::move(path)), _builder(std::make_shared<const ObjectBuilder>(std::move(builder))) {}
+  public:
+    Template(std::string path, ObjectBuilder builder, bool ui)
+        : _path(std::move(path)),
+          _builder(std::make_shared<const ObjectBuilder>(std::move(builder))),
+          _ui(ui) {}
     const std::string& Path() const { return _path; }
+    // Whether the root is a UI object (with a RectTransform).
+    bool Ui() const { return _ui; }
     const std::shared_ptr<const ObjectBuilder>& Builder() const { return _builder; }
 
-private:
+  private:
     std::string _path;
     std::shared_ptr<const ObjectBuilder> _builder;
+    bool _ui;
 };
 
 // Loading by path: object templates (builder functions), text assets (files under the assets folder,
 // or texts registered in code) and sprites (a registry of names). Main thread only.
 class Resources {
-public:
-    static void RegisterTemplate(std::string path, ObjectBuilder builder);
+  public:
+    static void RegisterTemplate(std::string path, ObjectBuilder builder, bool ui = false);
     static const Template* FindTemplate(std::string_view path);
 
     // The folder text assets are read from: GAME_ASSETS_DIR when set, else the build's assets folder.

@@ -3,10 +3,12 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/MainThreadDispatcher.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Scheduler.h"
 
@@ -17,6 +19,11 @@ enum class ClockKind {
     Simulated,
     // The wall clock, paced by the target frame rate.
     RealTime,
+};
+
+struct Pose {
+    Vector3 position;
+    Quaternion rotation;
 };
 
 struct RuntimeSettings {
@@ -42,7 +49,7 @@ enum class FramePhase {
 // Owns the frame loop, the loaded scenes, the clocks and the main-thread queue. One runtime is current
 // at a time (the game makes one; each test makes its own); the game's statics reach it through Current().
 class Runtime {
-public:
+  public:
     explicit Runtime(RuntimeSettings settings = {});
     ~Runtime();
     Runtime(const Runtime&) = delete;
@@ -107,8 +114,10 @@ public:
 
     // Object lifetime, used by GameObject and Objects.
     GameObject& CreateObject(std::string name, Transform* parent, bool ui);
-    GameObject& InstantiateFrom(const std::shared_ptr<const ObjectBuilder>& builder, const std::string& templateName,
-                                const std::string& name, Transform* parent);
+    // The copy wakes before these return. A given pose is in world space; without one, a copy keeps the
+    // original's local pose and a template's root starts at the origin of its parent.
+    GameObject& InstantiateTemplate(const Template& source, std::optional<Pose> pose, Transform* parent);
+    GameObject& InstantiateCopy(const GameObject& original, std::optional<Pose> pose, Transform* parent);
     void ScheduleDestroy(GameObject& object);
     void ScheduleDestroy(Component& component);
     void KeepAcrossLoads(GameObject& object);
@@ -119,9 +128,9 @@ public:
     void RefreshActivation(GameObject& object);
     void RefreshComponent(Component& component);
 
-    std::size_t ActiveComponentCount() const { return _activeComponents.size(); }
+    std::size_t ActiveComponentCount() const { return _activeComponents.size() - _activeHoles; }
 
-private:
+  private:
     struct Hook {
         int id;
         FramePhase phase;
@@ -150,7 +159,11 @@ private:
     void ActivateComponent(Component& component);
     void DeactivateComponent(Component& component);
     void QueueStart(Component& component);
+    void BeginBuilding() { ++_buildingDepth; }
     void EndBuilding();
+    void CopyInto(const GameObject& original, GameObject& copy);
+    void SetSceneOfTree(GameObject& root, Scene* scene);
+    void CompactActive();
     std::unique_ptr<GameObject> Detach(GameObject& object);
     std::vector<std::unique_ptr<GameObject>>& SiblingsOf(GameObject& object);
 
@@ -163,7 +176,8 @@ private:
     MainThreadDispatcher _dispatcher;
     Scheduler _streamTimers;
     Scheduler _delays;
-    std::vector<std::function<void()>> _nextFrame;
+    std::vector<std::function<void()>> _nextFrame;     // posted this frame
+    std::vector<std::function<void()>> _dueThisFrame;  // posted in an earlier frame
     std::atomic<int> _pendingIo{0};
 
     std::vector<Hook> _hooks;
@@ -176,7 +190,8 @@ private:
     Scene* _activeScene = nullptr;
     std::vector<PendingLoad> _pendingLoads;
 
-    std::vector<Component*> _activeComponents;
+    std::vector<Component*> _activeComponents;  // in activation order; null slots are removed ones
+    std::size_t _activeHoles = 0;
     std::vector<Component*> _snapshot;
     std::vector<Ref<Component>> _pendingStarts;
     std::vector<Ref<GameObject>> _destroyObjects;

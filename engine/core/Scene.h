@@ -12,7 +12,7 @@ namespace engine {
 
 // A loaded scene: its root objects in order. Owned by the runtime.
 class Scene {
-public:
+  public:
     Scene(std::string name, int buildIndex) : _name(std::move(name)), _buildIndex(buildIndex) {}
     ~Scene();
 
@@ -23,7 +23,7 @@ public:
     // A root object by name, active or not.
     GameObject* FindRoot(std::string_view name) const;
 
-private:
+  private:
     friend class GameObject;
     friend class Transform;
     friend class Runtime;
@@ -38,7 +38,7 @@ enum class LoadSceneMode { Single, Additive };
 // The progress of an asynchronous scene load. Progress runs 0..0.9 while loading and 1 when done;
 // `Completed` handlers run once, right after the new scene woke (a handler added later runs at once).
 class AsyncOperation {
-public:
+  public:
     float Progress() const { return _progress; }
     bool IsDone() const { return _done; }
     // While false, the load stops at 0.9 and waits.
@@ -46,7 +46,7 @@ public:
     void SetAllowSceneActivation(bool allow) { _allowActivation = allow; }
     void OnCompleted(std::function<void(AsyncOperation&)> handler);
 
-private:
+  private:
     friend class Runtime;
     void Finish();
 
@@ -61,7 +61,7 @@ using SceneBuilder = std::function<void()>;
 
 // Scenes are builder functions registered by name; their build index is the order of registration.
 class SceneRegistry {
-public:
+  public:
     // Registering a name again replaces its builder and keeps its index.
     static void Register(std::string name, SceneBuilder builder);
     static bool Has(std::string_view name);
@@ -74,7 +74,7 @@ public:
 
 // Scene loading as the game calls it. Loads take effect at the end of the frame.
 class SceneManager {
-public:
+  public:
     static void LoadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
     static void LoadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name,

@@ -11,7 +11,7 @@ namespace engine {
 // Callbacks due at a time on one of the runtime's clocks, run in due order (then in scheduling order)
 // by the runtime's frame loop. Main thread only.
 class Scheduler {
-public:
+  public:
     using TimerId = std::uint64_t;
 
     TimerId Schedule(double dueTime, std::function<void()> callback);
@@ -20,14 +20,14 @@ public:
     // Runs every callback due at or before `now`; callbacks scheduled meanwhile for `now` or earlier run
     // in the same pass.
     void RunDue(double now);
-    std::size_t Pending() const { return _queue.size() - _cancelled.size(); }
+    std::size_t Pending() const { return _live.size(); }
     bool Empty() const { return Pending() == 0; }
     // The earliest due time, or a negative value when nothing is pending.
     double NextDueTime();
     // Drops every callback without running it.
     void Clear();
 
-private:
+  private:
     struct Entry {
         double due;
         TimerId id;
@@ -40,7 +40,7 @@ private:
     };
 
     std::priority_queue<Entry, std::vector<Entry>, Later> _queue;
-    std::unordered_set<TimerId> _cancelled;
+    std::unordered_set<TimerId> _live;  // scheduled and neither run nor cancelled
     TimerId _nextId = 1;
 };
 

@@ -4,7 +4,7 @@ namespace engine {
 
 // The clock of the current runtime, as the game reads it. Times in seconds.
 class Time {
-public:
+  public:
     // Scaled time of this frame and since the first frame.
     static float DeltaTime();
     static float CurrentTime();

@@ -13,7 +13,7 @@ enum class Space { World, Self };
 // Position, rotation and scale of a game object, relative to its parent. The hierarchy itself
 // (parent, ordered children) is owned by the game objects; the transform is its view of it.
 class Transform {
-public:
+  public:
     explicit Transform(GameObject& owner) : _gameObject(&owner) {}
     virtual ~Transform() = default;
     Transform(const Transform&) = delete;
@@ -70,7 +70,7 @@ public:
     void SetAsLastSibling();
     Transform& Root();
 
-private:
+  private:
     GameObject* _gameObject;
     Vector3 _localPosition;
     Quaternion _localRotation;

@@ -11,7 +11,7 @@ namespace engine::testing {
 
 // Records every log line while it lives (from any thread).
 class LogCapture {
-public:
+  public:
     struct Line {
         LogLevel level;
         std::string text;
@@ -32,7 +32,7 @@ public:
     bool Contains(std::string_view fragment) const { return CountContaining(fragment) > 0; }
     void Clear();
 
-private:
+  private:
     int _sinkId;
     mutable std::mutex _mutex;
     std::vector<Line> _lines;

@@ -10,7 +10,7 @@ namespace engine::testing {
 // A runtime on the simulated clock for tests: fresh platform settings, a fixed seed, no console log.
 // Make one per test; it becomes the current runtime and restores the previous one when destroyed.
 class SteppedRuntime {
-public:
+  public:
     explicit SteppedRuntime(RuntimeSettings settings = {});
     ~SteppedRuntime();
 
@@ -28,7 +28,7 @@ public:
     // Loads a registered scene and runs the frame in which the load completes.
     void LoadScene(const std::string& name);
 
-private:
+  private:
     std::unique_ptr<Runtime> _runtime;
 };
 
