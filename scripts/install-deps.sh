@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libfmt-dev libspdlog-dev nlohmann-json3-dev libglm-dev
+  libfmt-dev libspdlog-dev nlohmann-json3-dev libglm-dev libcli11-dev libsqlite3-dev
 )
 
 missing=()

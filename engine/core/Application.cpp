@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdlib>
 
+#include "engine/core/QualitySettings.h"
 #include "engine/core/Runtime.h"
 
 namespace engine {
@@ -227,6 +228,7 @@ void Application::SetPaused(bool paused) {
 
 void Application::Reset() {
     App() = ApplicationState{};
+    QualitySettings::Reset();
 }
 
 int Screen::Width() {

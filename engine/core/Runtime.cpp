@@ -560,10 +560,8 @@ void Runtime::DestroyPending() {
                 continue;
             }
             DisableTree(*o);
-            DestroyTree(*o);
-            if (ref.Get() != nullptr) {
-                DestroyObjectNow(Detach(*o));
-            }
+            DestroyTree(*o);  // marks the subtree dead: `ref` reads null from here on, `o` stays valid
+            DestroyObjectNow(Detach(*o));
         }
     }
 }

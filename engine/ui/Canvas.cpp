@@ -1,0 +1,57 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/RectTransform.h"
+#include "engine/ui/CanvasScaler.h"
+
+namespace engine::ui {
+
+bool Canvas::IsRootCanvas() const {
+    for (const GameObject* o = GetGameObject().Parent(); o != nullptr; o = o->Parent()) {
+        if (o->GetComponent<Canvas>() != nullptr) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void Canvas::FitToScreen() {
+    RectTransform* rect = GetGameObject().GetRectTransform();
+    if (rect == nullptr || !IsRootCanvas()) {
+        return;
+    }
+    const Vector2 screen{static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
+    const CanvasScaler* scaler = GetComponent<CanvasScaler>();
+    _scaleFactor = (scaler != nullptr && scaler->Enabled()) ? scaler->ComputeScaleFactor(screen) : 1.f;
+    if (_scaleFactor <= 0.f) {
+        _scaleFactor = 1.f;
+    }
+    rect->SetAnchorMin({0.f, 0.f});
+    rect->SetAnchorMax({0.f, 0.f});
+    rect->SetPivot({0.f, 0.f});
+    rect->SetAnchoredPosition({0.f, 0.f});
+    rect->SetSizeDelta(screen / _scaleFactor);
+    rect->SetLocalScale({_scaleFactor, _scaleFactor, 1.f});
+}
+
+std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder() {
+    std::vector<Canvas*> roots;
+    for (Canvas* canvas : Objects::FindObjectsOfType<Canvas>()) {
+        if (canvas->Enabled() && canvas->IsRootCanvas()) {
+            canvas->FitToScreen();
+            roots.push_back(canvas);
+        }
+    }
+    std::stable_sort(roots.begin(), roots.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->SortingOrder() < b->SortingOrder(); });
+    return roots;
+}
+
+void Canvas::OnEnable() {
+    FitToScreen();
+}
+
+}  // namespace engine::ui

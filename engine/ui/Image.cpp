@@ -1,0 +1,9 @@
+#include "engine/ui/Image.h"
+
+namespace engine::ui {
+
+void Image::SetFillAmount(float amount) {
+    _fillAmount = Mathf::Clamp01(amount);
+}
+
+}  // namespace engine::ui

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+
+namespace Script::Ui {
+
+// A click on the button of its object opens `window` (when it is not already open).
+class OpenWindowByClick : public engine::Component {
+  public:
+    // Editor-set.
+    engine::Ref<engine::GameObject> window;
+
+    void Start() override;
+};
+
+}  // namespace Script::Ui
