@@ -4,7 +4,7 @@
 #include "engine/core/Log.h"
 
 #ifndef WAR_GOOGLE_PLAY_LINK
-#define WAR_GOOGLE_PLAY_LINK "https://play.google.com/store/apps/details?id=com.vardle.ww2shooter"
+#define WAR_GOOGLE_PLAY_LINK "https://play.google.com/store/apps/details?id=com.warshooter.game"
 #endif
 
 namespace Script::Utils {
