@@ -1,6 +1,7 @@
 #include "engine/core/Runtime.h"
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 #include <thread>
 
@@ -11,6 +12,7 @@ namespace engine {
 namespace {
 
 Runtime* current = nullptr;
+std::atomic<std::uint64_t> nextSerial{1};
 
 // Objects of a subtree in pre-order (parents before children), as handles: callbacks run while walking
 // may add, move or destroy objects.
@@ -42,7 +44,7 @@ std::vector<Ref<Component>> ComponentsOf(const GameObject& object) {
 
 // ---- construction ----------------------------------------------------------------------------------
 
-Runtime::Runtime(RuntimeSettings settings) : _settings(settings) {
+Runtime::Runtime(RuntimeSettings settings) : _settings(settings), _serial(nextSerial.fetch_add(1)) {
     _previous = current;
     current = this;
     auto kept = std::make_unique<Scene>("DontDestroyOnLoad", -1);

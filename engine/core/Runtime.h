@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -57,6 +58,9 @@ class Runtime {
 
     static Runtime& Current();
     static Runtime* TryCurrent();
+    // Unique among the runtimes of this process; a runtime made later may reuse the address of one
+    // destroyed before, never its serial.
+    std::uint64_t Serial() const { return _serial; }
 
     // Runs one frame.
     void Step();
@@ -171,6 +175,7 @@ class Runtime {
     friend class Transform;
 
     RuntimeSettings _settings;
+    std::uint64_t _serial;
     Runtime* _previous = nullptr;
 
     MainThreadDispatcher _dispatcher;
