@@ -437,7 +437,7 @@ GameObject& Runtime::CreateObject(std::string name, Transform* parent, bool ui) 
 }
 
 GameObject& Runtime::InstantiateTemplate(const Template& source, std::optional<Pose> pose,
-                                         Transform* parent) {
+                                         Transform* parent, const ObjectBuilder& beforeWake) {
     BeginBuilding();
     GameObject& object = CreateObject(source.Path() + "(Clone)", parent, source.Ui());
     object._templateName = source.Path();
@@ -447,6 +447,9 @@ GameObject& Runtime::InstantiateTemplate(const Template& source, std::optional<P
     }
     try {
         (*source.Builder())(object);
+        if (beforeWake) {
+            beforeWake(object);
+        }
     } catch (...) {
         EndBuilding();
         throw;

@@ -119,8 +119,11 @@ class Runtime {
     // Object lifetime, used by GameObject and Objects.
     GameObject& CreateObject(std::string name, Transform* parent, bool ui);
     // The copy wakes before these return. A given pose is in world space; without one, a copy keeps the
-    // original's local pose and a template's root starts at the origin of its parent.
-    GameObject& InstantiateTemplate(const Template& source, std::optional<Pose> pose, Transform* parent);
+    // original's local pose and a template's root starts at the origin of its parent. `beforeWake` runs
+    // on the built root after the template's builder and before anything the build made wakes (the
+    // realtime client gives network views their id and owner there).
+    GameObject& InstantiateTemplate(const Template& source, std::optional<Pose> pose, Transform* parent,
+                                    const ObjectBuilder& beforeWake = {});
     GameObject& InstantiateCopy(const GameObject& original, std::optional<Pose> pose, Transform* parent);
     void ScheduleDestroy(GameObject& object);
     void ScheduleDestroy(Component& component);
