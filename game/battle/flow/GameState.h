@@ -17,6 +17,9 @@ class GameState {
     static std::shared_ptr<Data::BattleInfo> CurrentBattleInfo;
     // Set by the loader once the backend profile has loaded.
     static bool IsProfileLoaded;
+
+    // Connected to the realtime multiplayer service and inside a room.
+    static bool IsOnlineBattle();
 };
 
 }  // namespace Script::Managers

@@ -1,0 +1,105 @@
+#include "engine/http/HttpResponse.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace engine::http {
+namespace {
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+struct StatusName {
+    int status;
+    const char* name;
+};
+
+// The registered codes (RFC 9110 and its companions), each as its reason phrase in one word.
+constexpr StatusName StatusNames[] = {
+    {100, "Continue"},
+    {101, "SwitchingProtocols"},
+    {102, "Processing"},
+    {103, "EarlyHints"},
+    {200, "OK"},
+    {201, "Created"},
+    {202, "Accepted"},
+    {203, "NonAuthoritativeInformation"},
+    {204, "NoContent"},
+    {205, "ResetContent"},
+    {206, "PartialContent"},
+    {207, "MultiStatus"},
+    {208, "AlreadyReported"},
+    {226, "IMUsed"},
+    {300, "MultipleChoices"},
+    {301, "MovedPermanently"},
+    {302, "Found"},
+    {303, "SeeOther"},
+    {304, "NotModified"},
+    {305, "UseProxy"},
+    {307, "TemporaryRedirect"},
+    {308, "PermanentRedirect"},
+    {400, "BadRequest"},
+    {401, "Unauthorized"},
+    {402, "PaymentRequired"},
+    {403, "Forbidden"},
+    {404, "NotFound"},
+    {405, "MethodNotAllowed"},
+    {406, "NotAcceptable"},
+    {407, "ProxyAuthenticationRequired"},
+    {408, "RequestTimeout"},
+    {409, "Conflict"},
+    {410, "Gone"},
+    {411, "LengthRequired"},
+    {412, "PreconditionFailed"},
+    {413, "RequestEntityTooLarge"},
+    {414, "RequestUriTooLong"},
+    {415, "UnsupportedMediaType"},
+    {416, "RequestedRangeNotSatisfiable"},
+    {417, "ExpectationFailed"},
+    {421, "MisdirectedRequest"},
+    {422, "UnprocessableEntity"},
+    {423, "Locked"},
+    {424, "FailedDependency"},
+    {426, "UpgradeRequired"},
+    {428, "PreconditionRequired"},
+    {429, "TooManyRequests"},
+    {431, "RequestHeaderFieldsTooLarge"},
+    {451, "UnavailableForLegalReasons"},
+    {500, "InternalServerError"},
+    {501, "NotImplemented"},
+    {502, "BadGateway"},
+    {503, "ServiceUnavailable"},
+    {504, "GatewayTimeout"},
+    {505, "HttpVersionNotSupported"},
+    {506, "VariantAlsoNegotiates"},
+    {507, "InsufficientStorage"},
+    {508, "LoopDetected"},
+    {510, "NotExtended"},
+    {511, "NetworkAuthenticationRequired"},
+};
+
+}  // namespace
+
+std::optional<std::string> HttpResponse::Header(std::string_view name) const {
+    for (const HttpHeader& header : headers) {
+        if (EqualsIgnoringCase(header.name, name)) {
+            return header.value;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string StatusCodeName(int status) {
+    for (const StatusName& entry : StatusNames) {
+        if (entry.status == status) {
+            return entry.name;
+        }
+    }
+    return std::to_string(status);
+}
+
+}  // namespace engine::http

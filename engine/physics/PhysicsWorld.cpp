@@ -1,0 +1,918 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <btBulletCollisionCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/KinematicBody.h"
+
+namespace engine {
+namespace {
+
+// Bullet wants finite rays; nothing on a map is this far.
+constexpr float MaxQueryDistance = 100000.f;
+// Sweeps the body may make in one step: the first hit and up to three slides.
+constexpr int MaxSlideIterations = 4;
+constexpr int MaxDepenetrationIterations = 4;
+
+std::unordered_map<std::uint64_t, std::weak_ptr<PhysicsWorld>>& Registry() {
+    static std::unordered_map<std::uint64_t, std::weak_ptr<PhysicsWorld>> registry;
+    return registry;
+}
+
+btVector3 ToBt(Vector3 v) {
+    return {v.x, v.y, v.z};
+}
+Vector3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+
+Collider* ColliderOf(const btCollisionObject* object) {
+    return object ? static_cast<Collider*>(object->getUserPointer()) : nullptr;
+}
+
+bool IsUnder(const GameObject& object, const GameObject* ancestor) {
+    for (const GameObject* o = &object; o != nullptr; o = o->Parent()) {
+        if (o == ancestor) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+// ---- the world of a runtime ------------------------------------------------------------------------
+
+std::shared_ptr<PhysicsWorld> PhysicsWorld::Current() {
+    return Of(Runtime::Current());
+}
+
+std::shared_ptr<PhysicsWorld> PhysicsWorld::Of(Runtime& runtime) {
+    auto& slot = Registry()[runtime.Serial()];
+    if (auto existing = slot.lock()) {
+        return existing;
+    }
+    auto created = std::make_shared<PhysicsWorld>(runtime.Serial());
+    slot = created;
+    // The hook owns the world: it goes when the runtime clears its hooks, after every scene was torn
+    // down (so every collider has left it by then).
+    Runtime* owner = &runtime;
+    runtime.AddPhaseHook(FramePhase::FixedStep, [created, owner] { created->Step(owner->FixedDeltaTime()); });
+    return created;
+}
+
+PhysicsWorld::PhysicsWorld(std::uint64_t runtimeSerial)
+    : _runtimeSerial(runtimeSerial),
+      _configuration(std::make_unique<btDefaultCollisionConfiguration>()),
+      _dispatcher(std::make_unique<btCollisionDispatcher>(_configuration.get())),
+      _pairCache(std::make_unique<btNullPairCache>()) {
+    // No dynamics: nothing reads broadphase pairs, so the broadphase keeps none.
+    auto broadphase = std::make_unique<btDbvtBroadphase>(_pairCache.get());
+    broadphase->m_deferedcollide = true;
+    _broadphase = std::move(broadphase);
+    _world = std::make_unique<btCollisionWorld>(_dispatcher.get(), _broadphase.get(), _configuration.get());
+    _layerCollides.fill(0xFFFFFFFFu);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    for (Collider* collider : _colliders) {
+        if (collider != nullptr) {
+            _world->removeCollisionObject(collider->_object.get());
+            collider->_registration = -1;
+            collider->_world.reset();
+        }
+    }
+    for (KinematicBody* body : _bodies) {
+        body->_registration = -1;
+    }
+    const auto it = Registry().find(_runtimeSerial);
+    if (it != Registry().end() && it->second.expired()) {
+        Registry().erase(it);
+    }
+}
+
+// ---- membership ------------------------------------------------------------------------------------
+
+void PhysicsWorld::Register(Collider& collider) {
+    if (collider._registration >= 0) {
+        return;
+    }
+    if (!collider._object) {
+        collider._object = std::make_unique<btCollisionObject>();
+        collider._object->setUserPointer(&collider);
+    }
+    collider._synced = false;
+    collider._registration = static_cast<int>(_colliders.size());
+    _colliders.push_back(&collider);
+    SyncCollider(collider);
+    _world->addCollisionObject(collider._object.get());
+}
+
+void PhysicsWorld::Unregister(Collider& collider) {
+    if (collider._registration < 0) {
+        return;
+    }
+    _world->removeCollisionObject(collider._object.get());
+    _colliders[static_cast<std::size_t>(collider._registration)] = nullptr;
+    ++_colliderHoles;
+    collider._registration = -1;
+    DropPairsOf(collider);
+    if (!_stepping && _colliderHoles > 64 && _colliderHoles * 2 > _colliders.size()) {
+        CompactColliders();
+    }
+}
+
+void PhysicsWorld::CompactColliders() {
+    std::erase(_colliders, nullptr);
+    for (std::size_t i = 0; i < _colliders.size(); ++i) {
+        _colliders[i]->_registration = static_cast<int>(i);
+    }
+    _colliderHoles = 0;
+}
+
+void PhysicsWorld::Register(KinematicBody& body) {
+    if (body._registration >= 0) {
+        return;
+    }
+    body._registration = static_cast<int>(_bodies.size());
+    _bodies.push_back(&body);
+    ++_bodyEpoch;
+}
+
+void PhysicsWorld::Unregister(KinematicBody& body) {
+    if (body._registration < 0) {
+        return;
+    }
+    _bodies.erase(_bodies.begin() + body._registration);
+    for (std::size_t i = 0; i < _bodies.size(); ++i) {
+        _bodies[i]->_registration = static_cast<int>(i);
+    }
+    body._registration = -1;
+    body._grounded = false;
+    ++_bodyEpoch;
+}
+
+void PhysicsWorld::AddStepListener(std::weak_ptr<PhysicsStepListener> listener) {
+    _listeners.push_back(std::move(listener));
+}
+
+bool PhysicsWorld::Participates(const Collider& collider) const {
+    return collider._registration >= 0 && collider._world.get() == this;
+}
+
+void PhysicsWorld::DropPairsOf(const Collider& collider) {
+    const auto involves = [&collider](const Pair& p) { return p.a == &collider || p.b == &collider; };
+    std::erase_if(_triggerPairs, involves);
+    std::erase_if(_contactPairs, involves);
+}
+
+// ---- layers ----------------------------------------------------------------------------------------
+
+bool PhysicsWorld::LayersCollide(int a, int b) const {
+    if (a < 0 || a >= 32 || b < 0 || b >= 32) {
+        return false;
+    }
+    return (_layerCollides[static_cast<std::size_t>(a)] >> b) & 1u;
+}
+
+void PhysicsWorld::SetIgnoreLayerCollision(int a, int b, bool ignore) {
+    if (a < 0 || a >= 32 || b < 0 || b >= 32) {
+        Log::Error("[Physics] IgnoreLayerCollision: layers must be in 0..31, got {0} and {1}", a, b);
+        return;
+    }
+    auto set = [this, ignore](int row, int bit) {
+        auto& mask = _layerCollides[static_cast<std::size_t>(row)];
+        mask = ignore ? (mask & ~(1u << bit)) : (mask | (1u << bit));
+    };
+    set(a, b);
+    set(b, a);
+}
+
+bool PhysicsWorld::HitsTriggers(QueryTriggerInteraction triggers) const {
+    switch (triggers) {
+        case QueryTriggerInteraction::Ignore:
+            return false;
+        case QueryTriggerInteraction::Collide:
+            return true;
+        case QueryTriggerInteraction::UseGlobal:
+            break;
+    }
+    return _queriesHitTriggers;
+}
+
+// ---- transforms ------------------------------------------------------------------------------------
+
+void PhysicsWorld::SyncTransforms() {
+    for (Collider* collider : _colliders) {
+        if (collider != nullptr) {
+            SyncCollider(*collider);
+        }
+    }
+}
+
+void PhysicsWorld::SyncCollider(Collider& collider) {
+    // World pose in one walk up the hierarchy (the transform's own getters walk it once per call).
+    Transform* chain[32];
+    int depth = 0;
+    for (Transform* t = &collider.GetTransform(); t != nullptr && depth < 32; t = t->Parent()) {
+        chain[depth++] = t;
+    }
+    Vector3 position = chain[depth - 1]->LocalPosition();
+    Quaternion rotation = chain[depth - 1]->LocalRotation();
+    Vector3 scale = chain[depth - 1]->LocalScale();
+    for (int i = depth - 2; i >= 0; --i) {
+        const Transform& t = *chain[i];
+        position = position + rotation * Vector3::Scale(scale, t.LocalPosition());
+        rotation = rotation * t.LocalRotation();
+        scale = Vector3::Scale(scale, t.LocalScale());
+    }
+
+    const bool rebuild =
+        collider._shapeDirty || !collider._shape || !collider._synced || !(scale == collider._syncedScale);
+    if (rebuild) {
+        const Vector3 absScale{std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)};
+        collider._shape = collider.BuildShape(absScale);
+        collider._object->setCollisionShape(collider._shape.get());
+        collider._shapeDirty = false;
+    }
+    if (!rebuild && collider._synced && position == collider._syncedPosition &&
+        rotation == collider._syncedRotation) {
+        return;
+    }
+    collider._syncedPosition = position;
+    collider._syncedRotation = rotation;
+    collider._syncedScale = scale;
+    collider._synced = true;
+
+    const Vector3 center = position + rotation * Vector3::Scale(scale, collider.LocalCenter());
+    btTransform pose;
+    pose.setOrigin(ToBt(center));
+    pose.setRotation(btQuaternion(rotation.x, rotation.y, rotation.z, rotation.w));
+    collider._object->setWorldTransform(pose);
+    if (collider._object->getBroadphaseHandle() != nullptr) {
+        _world->updateSingleAabb(collider._object.get());
+    }
+}
+
+void PhysicsWorld::SyncForQuery() {
+    if (_syncHolds == 0) {
+        SyncTransforms();
+    }
+}
+
+// ---- the fixed step --------------------------------------------------------------------------------
+
+void PhysicsWorld::Step(float dt) {
+    _stepping = true;
+    SyncTransforms();
+
+    _bodyColliders.assign(_bodies.size(), {});
+    for (Collider* collider : _colliders) {
+        if (collider == nullptr) {
+            continue;
+        }
+        if (KinematicBody* body = collider->AttachedBody()) {
+            _bodyColliders[static_cast<std::size_t>(body->_registration)].push_back(collider);
+        }
+    }
+    // Bodies in registration order. Nothing runs between the moves, so the lists stay valid.
+    _sweepContacts.clear();
+    for (std::size_t i = 0; i < _bodies.size(); ++i) {
+        MoveBody(*_bodies[i], _bodyColliders[i], dt);
+    }
+
+    std::vector<Pair> triggers;
+    std::vector<Pair> contacts;
+    CollectPairs(triggers, contacts);
+
+    std::vector<Pair> exits;
+    std::set_difference(_triggerPairs.begin(), _triggerPairs.end(), triggers.begin(), triggers.end(),
+                        std::back_inserter(exits));
+    std::vector<Pair> enters;
+    std::set_difference(triggers.begin(), triggers.end(), _triggerPairs.begin(), _triggerPairs.end(),
+                        std::back_inserter(enters));
+    std::vector<Pair> touches;
+    std::set_difference(contacts.begin(), contacts.end(), _contactPairs.begin(), _contactPairs.end(),
+                        std::back_inserter(touches));
+    _triggerPairs = std::move(triggers);
+    _contactPairs = std::move(contacts);
+
+    // Exits first: a body stepping from one trigger into the next leaves the first before it enters
+    // the second, so a component tracking "the zone I am in" ends up in the new one.
+    DeliverTriggerExits(exits);
+    DeliverTriggerEnters(enters);
+    DeliverCollisionEnters(touches);
+    _stepping = false;
+    if (_colliderHoles > 64 && _colliderHoles * 2 > _colliders.size()) {
+        CompactColliders();
+    }
+
+    auto listeners = _listeners;
+    for (const auto& weak : listeners) {
+        if (auto listener = weak.lock()) {
+            listener->AfterPhysicsStep(dt);
+        }
+    }
+    std::erase_if(_listeners, [](const auto& weak) { return weak.expired(); });
+}
+
+namespace {
+
+struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+    SweepCallback(const PhysicsWorld& world, const KinematicBody& self, int layer, btVector3 from,
+                  btVector3 to)
+        : ClosestConvexResultCallback(from, to), _world(world), _self(self), _layer(layer), _dir(to - from) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const Collider* other = ColliderOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return other != nullptr && !other->IsTrigger() && other->AttachedBody() != &_self &&
+               _world.LayersCollide(_layer, other->GetGameObject().Layer());
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
+        const btVector3 normal =
+            normalInWorldSpace
+                ? result.m_hitNormalLocal
+                : result.m_hitCollisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        // Touching a surface while moving along or away from it does not block.
+        if (normal.dot(_dir) >= -1e-5f * _dir.length()) {
+            return m_closestHitFraction;
+        }
+        return ClosestConvexResultCallback::addSingleResult(result, normalInWorldSpace);
+    }
+
+    const PhysicsWorld& _world;
+    const KinematicBody& _self;
+    int _layer;
+    btVector3 _dir;
+};
+
+// Every collider touching (or within `threshold` of) one query object, with its nearest distance.
+struct ContactCollector : btCollisionWorld::ContactResultCallback {
+    struct Found {
+        Collider* other;
+        float distance;
+        Vector3 pointOnOther;
+        Vector3 normalTowardsSelf;
+        Vector3 PointOnSelf() const { return pointOnOther + normalTowardsSelf * distance; }
+    };
+
+    explicit ContactCollector(const btCollisionObject* self) : _self(self) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (object == _self) {
+            return false;
+        }
+        const Collider* other = ColliderOf(object);
+        return other != nullptr && (!accept || accept(*other));
+    }
+
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                             const btCollisionObjectWrapper* w1, int, int) override {
+        const bool selfFirst = w0->getCollisionObject() == _self;
+        const btCollisionObject* otherObject =
+            selfFirst ? w1->getCollisionObject() : w0->getCollisionObject();
+        Collider* other = ColliderOf(otherObject);
+        if (other == nullptr) {
+            return 0;
+        }
+        // Bullet's normal points from the second object to the first.
+        const btVector3 normal = selfFirst ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+        const float distance = cp.getDistance();
+        // Which of Bullet's two points lies on which shape depends on how the algorithm ordered the pair;
+        // the one on our side is the other's point moved by the distance along the normal.
+        const btVector3& a = cp.getPositionWorldOnA();
+        const btVector3& b = cp.getPositionWorldOnB();
+        const float along = (a - b).dot(normal);
+        const btVector3 pointOnOther = std::fabs(along - distance) <= std::fabs(-along - distance) ? b : a;
+        for (Found& f : found) {
+            if (f.other == other) {
+                if (distance < f.distance) {
+                    f = {other, distance, FromBt(pointOnOther), FromBt(normal)};
+                }
+                return 0;
+            }
+        }
+        found.push_back({other, distance, FromBt(pointOnOther), FromBt(normal)});
+        return 0;
+    }
+
+    const btCollisionObject* _self;
+    std::function<bool(const Collider&)> accept;
+    std::vector<Found> found;
+};
+
+}  // namespace
+
+void PhysicsWorld::Depenetrate(KinematicBody& body, const std::vector<Collider*>& swept) {
+    Transform& transform = body.GetTransform();
+    for (int iteration = 0; iteration < MaxDepenetrationIterations; ++iteration) {
+        Vector3 push;
+        float deepest = -1e-4f;
+        for (Collider* collider : swept) {
+            ContactCollector collector(collider->_object.get());
+            const int layer = collider->GetGameObject().Layer();
+            // Only static geometry pushes: bodies overlapping each other part by moving (a sweep away
+            // from a surface is never blocked), and a grenade made inside its thrower shoves nobody.
+            collector.accept = [this, layer](const Collider& other) {
+                return Participates(other) && !other.IsTrigger() && other.AttachedBody() == nullptr &&
+                       LayersCollide(layer, other.GetGameObject().Layer());
+            };
+            _world->contactTest(collider->_object.get(), collector);
+            for (const auto& f : collector.found) {
+                if (f.distance < deepest) {
+                    deepest = f.distance;
+                    push = f.normalTowardsSelf * (-f.distance + body._skinWidth * 0.5f);
+                }
+                if (f.distance <= body._skinWidth * 2.f) {
+                    _sweepContacts.push_back({collider, f.other});
+                }
+            }
+        }
+        if (push == Vector3::Zero()) {
+            return;
+        }
+        transform.SetPosition(transform.Position() + push);
+        for (Collider* collider : swept) {
+            SyncCollider(*collider);
+        }
+    }
+}
+
+void PhysicsWorld::MoveBody(KinematicBody& body, const std::vector<Collider*>& colliders, float dt) {
+    const bool wasGrounded = body._grounded;
+    body._grounded = false;
+    body._sweptThisStep = false;
+    if (body._isKinematic) {
+        body._restValid = false;
+        return;
+    }
+    std::vector<Collider*> swept;
+    for (Collider* collider : colliders) {
+        if (collider->IsConvex() && !collider->IsTrigger()) {
+            swept.push_back(collider);
+        }
+    }
+    Transform& transform = body.GetTransform();
+    if (swept.empty()) {
+        if (!(body._velocity == Vector3::Zero())) {
+            transform.SetPosition(transform.Position() + body._velocity * dt);
+        }
+        body._restValid = false;
+        return;
+    }
+
+    const bool inPlace = body._restValid && transform.Position() == body._restPosition;
+    if (!inPlace) {
+        Depenetrate(body, swept);
+    }
+    const Vector3 motion = body._velocity * dt;
+    if (motion.SqrMagnitude() < 1e-14f) {
+        body._restPosition = transform.Position();
+        body._restValid = true;
+        return;
+    }
+    body._sweptThisStep = true;
+
+    // Standing still on the ground under the downward velocity (the dead, the healing, idle bots): the
+    // sweep would find the same ground and move nothing.
+    Collider* groundSelf = body._groundSelf.Get();
+    Collider* groundOther = body._groundOther.Get();
+    if (inPlace && wasGrounded && motion.x == 0.f && motion.z == 0.f && motion.y < 0.f &&
+        groundSelf != nullptr && groundOther != nullptr && Participates(*groundSelf) &&
+        Participates(*groundOther) && std::find(swept.begin(), swept.end(), groundSelf) != swept.end()) {
+        body._grounded = true;
+        _sweepContacts.push_back({groundSelf, groundOther});
+        return;
+    }
+
+    const float skin = body._skinWidth;
+    const float walkableY = std::cos(body._slopeLimit * Mathf::Deg2Rad);
+    Vector3 offset;  // how far the body has moved this step
+    Vector3 remaining = motion;
+    for (int iteration = 0; iteration < MaxSlideIterations; ++iteration) {
+        const float length = remaining.Magnitude();
+        if (length < 1e-6f) {
+            break;
+        }
+        const Vector3 direction = remaining / length;
+
+        float nearest = 1.f;
+        Vector3 normal;
+        Collider* hitSelf = nullptr;
+        Collider* hitOther = nullptr;
+        for (Collider* collider : swept) {
+            const auto* shape = static_cast<const btConvexShape*>(collider->_shape.get());
+            btTransform from = collider->_object->getWorldTransform();
+            from.setOrigin(from.getOrigin() + ToBt(offset));
+            btTransform to = from;
+            to.setOrigin(from.getOrigin() + ToBt(remaining));
+            SweepCallback callback(*this, body, collider->GetGameObject().Layer(), from.getOrigin(),
+                                   to.getOrigin());
+            _world->convexSweepTest(shape, from, to, callback);
+            if (callback.hasHit() && callback.m_closestHitFraction < nearest) {
+                nearest = callback.m_closestHitFraction;
+                normal = FromBt(callback.m_hitNormalWorld).Normalized();
+                hitSelf = collider;
+                hitOther = ColliderOf(callback.m_hitCollisionObject);
+            }
+        }
+        if (hitOther == nullptr) {
+            offset += remaining;
+            break;
+        }
+        _sweepContacts.push_back({hitSelf, hitOther});
+
+        // Stop a skin short of the surface, measured along its normal.
+        const float approach = std::max(-Vector3::Dot(direction, normal), 0.2f);
+        const float travel = std::max(nearest * length - skin / approach, 0.f);
+        offset += direction * travel;
+        Vector3 leftover = direction * (length - travel);
+
+        if (normal.y >= walkableY) {
+            body._grounded = true;
+            body._groundNormal = normal;
+            body._groundSelf = hitSelf;
+            body._groundOther = hitOther;
+            // Walkable ground takes the downward part: standing never slides, walking follows the slope.
+            leftover.y = std::max(leftover.y, 0.f);
+            const float into = Vector3::Dot(leftover, normal);
+            if (into < 0.f) {
+                leftover -= normal * into;
+            }
+        } else {
+            // A wall or a too-steep slope: horizontal motion slides along it without climbing, vertical
+            // motion follows its plane.
+            Vector3 horizontal{leftover.x, 0.f, leftover.z};
+            const Vector3 flatNormal = Vector3{normal.x, 0.f, normal.z}.Normalized();
+            const float intoWall = Vector3::Dot(horizontal, flatNormal);
+            if (intoWall < 0.f) {
+                horizontal -= flatNormal * intoWall;
+            }
+            Vector3 vertical{0.f, leftover.y, 0.f};
+            const float intoPlane = Vector3::Dot(vertical, normal);
+            if (intoPlane < 0.f) {
+                vertical -= normal * intoPlane;
+            }
+            leftover = horizontal + vertical;
+        }
+        remaining = leftover;
+    }
+
+    if (offset.SqrMagnitude() > 0.f) {
+        transform.SetPosition(transform.Position() + offset);
+        // Every collider of the body follows, its triggers and unswept meshes included.
+        for (Collider* collider : colliders) {
+            SyncCollider(*collider);
+        }
+    }
+    body._restPosition = transform.Position();
+    body._restValid = true;
+}
+
+// ---- pairs and events ------------------------------------------------------------------------------
+
+bool PhysicsWorld::Pair::operator<(const Pair& o) const {
+    const int ia = a->InstanceId();
+    const int oa = o.a->InstanceId();
+    if (ia != oa) {
+        return ia < oa;
+    }
+    return b->InstanceId() < o.b->InstanceId();
+}
+
+void PhysicsWorld::CollectPairs(std::vector<Pair>& triggers, std::vector<Pair>& contacts) {
+    const auto add = [](std::vector<Pair>& into, Collider* x, Collider* y) {
+        if (y->InstanceId() < x->InstanceId()) {
+            std::swap(x, y);
+        }
+        into.push_back({x, y});
+    };
+
+    // A swept body's solid colliders touched what their sweeps ran into (the ground, under the constant
+    // downward velocity, every step). A contact it did not run into this step lasts while the two stay
+    // within the contact distance.
+    for (const Pair& hit : _sweepContacts) {
+        if (Participates(*hit.a) && Participates(*hit.b)) {
+            add(contacts, hit.a, hit.b);
+        }
+    }
+    std::sort(contacts.begin(), contacts.end());
+    for (const Pair& previous : _contactPairs) {
+        Collider* mine = nullptr;
+        for (Collider* side : {previous.a, previous.b}) {
+            const KinematicBody* body = side->AttachedBody();
+            if (body != nullptr && body->_sweptThisStep && !side->IsTrigger()) {
+                mine = side;
+            }
+        }
+        if (mine == nullptr || std::binary_search(contacts.begin(), contacts.end(), previous)) {
+            continue;
+        }
+        Collider* other = mine == previous.a ? previous.b : previous.a;
+        ContactCollector collector(mine->_object.get());
+        collector.accept = [other](const Collider& c) { return &c == other; };
+        const float threshold = mine->AttachedBody()->_skinWidth * 2.f;
+        collector.m_closestDistanceThreshold = threshold;
+        _world->contactPairTest(mine->_object.get(), other->_object.get(), collector);
+        if (!collector.found.empty() && collector.found.front().distance <= threshold) {
+            contacts.push_back(previous);
+        }
+    }
+
+    // Overlaps. Only colliders under a body ask, so a pair of two static colliders never counts and static
+    // triggers are found from the body side. A swept body's solid collider only looks for triggers (its
+    // contacts came from the sweep); everything else looks for both.
+    for (Collider* self : _colliders) {
+        if (self == nullptr || !self->IsConvex()) {
+            continue;
+        }
+        const KinematicBody* body = self->AttachedBody();
+        if (body == nullptr) {
+            continue;
+        }
+        const bool triggersOnly = body->_sweptThisStep && !self->IsTrigger();
+        ContactCollector collector(self->_object.get());
+        const int layer = self->GetGameObject().Layer();
+        collector.accept = [this, body, layer, triggersOnly](const Collider& other) {
+            return (!triggersOnly || other.IsTrigger()) && Participates(other) &&
+                   other.AttachedBody() != body && LayersCollide(layer, other.GetGameObject().Layer());
+        };
+        const float contactThreshold = body->_skinWidth * 2.f;
+        collector.m_closestDistanceThreshold = triggersOnly ? 0.f : contactThreshold;
+        _world->contactTest(self->_object.get(), collector);
+
+        for (const auto& f : collector.found) {
+            if (self->IsTrigger() || f.other->IsTrigger()) {
+                if (f.distance <= 0.f) {
+                    add(triggers, self, f.other);
+                }
+            } else if (f.distance <= contactThreshold) {
+                add(contacts, self, f.other);
+            }
+        }
+    }
+    std::sort(triggers.begin(), triggers.end());
+    triggers.erase(std::unique(triggers.begin(), triggers.end()), triggers.end());
+    std::sort(contacts.begin(), contacts.end());
+    contacts.erase(std::unique(contacts.begin(), contacts.end()), contacts.end());
+}
+
+bool PhysicsWorld::DeliverTo(Collider& self, Collider& other, const std::function<void(Component&)>& call) {
+    GameObject* receivers[2] = {&self.GetGameObject(), nullptr};
+    if (KinematicBody* body = self.AttachedBody();
+        body != nullptr && &body->GetGameObject() != receivers[0]) {
+        receivers[1] = &body->GetGameObject();
+    }
+    for (GameObject* receiver : receivers) {
+        if (receiver == nullptr) {
+            continue;
+        }
+        // A callback may add components; those hear from the next step on.
+        std::vector<Component*> components;
+        components.reserve(receiver->Components().size());
+        for (const auto& c : receiver->Components()) {
+            components.push_back(c.get());
+        }
+        for (Component* component : components) {
+            if (!Participates(self) || !Participates(other)) {
+                return false;
+            }
+            if (component->IsAlive() && component->IsActiveAndEnabled()) {
+                call(*component);
+            }
+        }
+    }
+    return Participates(self) && Participates(other);
+}
+
+void PhysicsWorld::DeliverTriggerExits(const std::vector<Pair>& exits) {
+    for (const Pair& pair : exits) {
+        if (!Participates(*pair.a) || !Participates(*pair.b)) {
+            continue;
+        }
+        if (DeliverTo(*pair.a, *pair.b, [&pair](Component& c) { c.OnTriggerExit(*pair.b); })) {
+            DeliverTo(*pair.b, *pair.a, [&pair](Component& c) { c.OnTriggerExit(*pair.a); });
+        }
+    }
+}
+
+void PhysicsWorld::DeliverTriggerEnters(const std::vector<Pair>& enters) {
+    for (const Pair& pair : enters) {
+        if (!Participates(*pair.a) || !Participates(*pair.b)) {
+            continue;
+        }
+        if (DeliverTo(*pair.a, *pair.b, [&pair](Component& c) { c.OnTriggerEnter(*pair.b); })) {
+            DeliverTo(*pair.b, *pair.a, [&pair](Component& c) { c.OnTriggerEnter(*pair.a); });
+        }
+    }
+}
+
+void PhysicsWorld::DeliverCollisionEnters(const std::vector<Pair>& enters) {
+    for (const Pair& pair : enters) {
+        if (!Participates(*pair.a) || !Participates(*pair.b)) {
+            continue;
+        }
+        // The contact as seen from a: the nearest points between the two shapes now.
+        ContactCollector collector(pair.a->_object.get());
+        Collider* target = pair.b;
+        collector.accept = [target](const Collider& other) { return &other == target; };
+        collector.m_closestDistanceThreshold = 0.1f;
+        _world->contactTest(pair.a->_object.get(), collector);
+        Collision forA{pair.b, &pair.b->GetGameObject(), pair.a, {}, Vector3::Up()};
+        Collision forB{pair.a, &pair.a->GetGameObject(), pair.b, {}, Vector3::Down()};
+        if (!collector.found.empty()) {
+            const auto& contact = collector.found.front();
+            forA.point = contact.pointOnOther;
+            forA.normal = contact.normalTowardsSelf;
+            forB.point = contact.PointOnSelf();
+            forB.normal = -contact.normalTowardsSelf;
+        }
+        if (DeliverTo(*pair.a, *pair.b, [&forA](Component& c) { c.OnCollisionEnter(forA); })) {
+            DeliverTo(*pair.b, *pair.a, [&forB](Component& c) { c.OnCollisionEnter(forB); });
+        }
+    }
+}
+
+// ---- queries ---------------------------------------------------------------------------------------
+
+namespace {
+
+bool Accepts(const Collider& collider, const PhysicsWorld::QueryFilter& filter) {
+    if (collider.IsTrigger() && !filter.hitTriggers) {
+        return false;
+    }
+    const GameObject& object = collider.GetGameObject();
+    if (((filter.layerMask >> object.Layer()) & 1) == 0) {
+        return false;
+    }
+    return filter.ignore == nullptr || !IsUnder(object, filter.ignore);
+}
+
+struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
+    ClosestRay(const PhysicsWorld::QueryFilter& filter, btVector3 from, btVector3 to)
+        : ClosestRayResultCallback(from, to), _filter(filter) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const Collider* c = ColliderOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return c != nullptr && Accepts(*c, _filter);
+    }
+    const PhysicsWorld::QueryFilter& _filter;
+};
+
+struct AllRays : btCollisionWorld::AllHitsRayResultCallback {
+    AllRays(const PhysicsWorld::QueryFilter& filter, btVector3 from, btVector3 to)
+        : AllHitsRayResultCallback(from, to), _filter(filter) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const Collider* c = ColliderOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return c != nullptr && Accepts(*c, _filter);
+    }
+    const PhysicsWorld::QueryFilter& _filter;
+};
+
+struct ClosestSweep : btCollisionWorld::ClosestConvexResultCallback {
+    ClosestSweep(const PhysicsWorld::QueryFilter& filter, const std::vector<const Collider*>& startInside,
+                 btVector3 from, btVector3 to)
+        : ClosestConvexResultCallback(from, to), _filter(filter), _startInside(startInside) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const Collider* c = ColliderOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return c != nullptr && Accepts(*c, _filter) &&
+               std::find(_startInside.begin(), _startInside.end(), c) == _startInside.end();
+    }
+    const PhysicsWorld::QueryFilter& _filter;
+    const std::vector<const Collider*>& _startInside;
+};
+
+}  // namespace
+
+bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance, const QueryFilter& filter,
+                           RaycastHit& hit) {
+    const float length = std::min(maxDistance, MaxQueryDistance);
+    if (direction.SqrMagnitude() == 0.f || !(length > 0.f)) {
+        return false;
+    }
+    SyncForQuery();
+    const Vector3 unit = direction.Normalized();
+    const btVector3 from = ToBt(origin);
+    const btVector3 to = ToBt(origin + unit * length);
+    ClosestRay callback(filter, from, to);
+    _world->rayTest(from, to, callback);
+    if (!callback.hasHit()) {
+        return false;
+    }
+    hit.collider = ColliderOf(callback.m_collisionObject);
+    hit.distance = callback.m_closestHitFraction * length;
+    hit.point = origin + unit * hit.distance;
+    hit.normal = FromBt(callback.m_hitNormalWorld).Normalized();
+    return true;
+}
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance,
+                                                 const QueryFilter& filter) {
+    std::vector<RaycastHit> hits;
+    const float length = std::min(maxDistance, MaxQueryDistance);
+    if (direction.SqrMagnitude() == 0.f || !(length > 0.f)) {
+        return hits;
+    }
+    SyncForQuery();
+    const Vector3 unit = direction.Normalized();
+    const btVector3 from = ToBt(origin);
+    const btVector3 to = ToBt(origin + unit * length);
+    AllRays callback(filter, from, to);
+    _world->rayTest(from, to, callback);
+    for (int i = 0; i < callback.m_collisionObjects.size(); ++i) {
+        Collider* collider = ColliderOf(callback.m_collisionObjects[i]);
+        const float distance = callback.m_hitFractions[i] * length;
+        // A mesh answers once per triangle crossed; keep each collider's nearest.
+        auto same = std::find_if(hits.begin(), hits.end(),
+                                 [collider](const RaycastHit& h) { return h.collider == collider; });
+        if (same != hits.end() && same->distance <= distance) {
+            continue;
+        }
+        RaycastHit hit{origin + unit * distance, FromBt(callback.m_hitNormalWorld[i]).Normalized(), distance,
+                       collider};
+        if (same != hits.end()) {
+            *same = hit;
+        } else {
+            hits.push_back(hit);
+        }
+    }
+    std::sort(hits.begin(), hits.end(),
+              [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    return hits;
+}
+
+bool PhysicsWorld::SphereCast(Vector3 origin, float radius, Vector3 direction, float maxDistance,
+                              const QueryFilter& filter, RaycastHit& hit) {
+    const float length = std::min(maxDistance, MaxQueryDistance);
+    if (direction.SqrMagnitude() == 0.f || !(length > 0.f) || !(radius > 0.f)) {
+        return false;
+    }
+    SyncForQuery();
+    btSphereShape sphere(radius);
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    btTransform from;
+    from.setIdentity();
+    from.setOrigin(ToBt(origin));
+    probe.setWorldTransform(from);
+
+    std::vector<const Collider*> startInside;
+    ContactCollector inside(&probe);
+    inside.accept = [this, &filter](const Collider& c) { return Accepts(c, filter); };
+    _world->contactTest(&probe, inside);
+    for (const auto& f : inside.found) {
+        if (f.distance <= 0.f) {
+            startInside.push_back(f.other);
+        }
+    }
+
+    const Vector3 unit = direction.Normalized();
+    btTransform to = from;
+    to.setOrigin(ToBt(origin + unit * length));
+    ClosestSweep callback(filter, startInside, from.getOrigin(), to.getOrigin());
+    _world->convexSweepTest(&sphere, from, to, callback);
+    if (!callback.hasHit()) {
+        return false;
+    }
+    hit.collider = ColliderOf(callback.m_hitCollisionObject);
+    hit.distance = callback.m_closestHitFraction * length;
+    hit.point = FromBt(callback.m_hitPointWorld);
+    hit.normal = FromBt(callback.m_hitNormalWorld).Normalized();
+    return true;
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius, const QueryFilter& filter) {
+    std::vector<Collider*> result;
+    if (!(radius >= 0.f)) {
+        return result;
+    }
+    SyncForQuery();
+    btSphereShape sphere(std::max(radius, 1e-4f));
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    btTransform pose;
+    pose.setIdentity();
+    pose.setOrigin(ToBt(center));
+    probe.setWorldTransform(pose);
+    ContactCollector collector(&probe);
+    collector.accept = [this, &filter](const Collider& c) { return Participates(c) && Accepts(c, filter); };
+    _world->contactTest(&probe, collector);
+    for (const auto& f : collector.found) {
+        if (f.distance <= 0.f) {
+            result.push_back(f.other);
+        }
+    }
+    std::sort(result.begin(), result.end(),
+              [](const Collider* a, const Collider* b) { return a->_registration < b->_registration; });
+    return result;
+}
+
+}  // namespace engine

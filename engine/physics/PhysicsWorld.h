@@ -1,0 +1,151 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/physics/Physics.h"
+
+class btBroadphaseInterface;
+class btCollisionConfiguration;
+class btCollisionDispatcher;
+class btCollisionWorld;
+class btConvexShape;
+class btOverlappingPairCache;
+
+namespace engine {
+
+class Collider;
+class Component;
+class KinematicBody;
+class Runtime;
+
+// Runs after the bodies moved and the trigger and contact events of a fixed step went out (particles).
+class PhysicsStepListener {
+  public:
+    virtual ~PhysicsStepListener() = default;
+    virtual void AfterPhysicsStep(float dt) = 0;
+};
+
+// The collision world of one runtime: every enabled collider and body of its scenes, the layer matrix,
+// and the fixed-step pass that moves bodies and raises trigger and contact events. Made on first use,
+// kept alive by its fixed-step hook, so it goes with the runtime; nothing of it is shared between
+// runtimes. Main thread only.
+class PhysicsWorld {
+  public:
+    // The world of the current runtime (made and hooked into its fixed steps on first use).
+    static std::shared_ptr<PhysicsWorld> Current();
+    static std::shared_ptr<PhysicsWorld> Of(Runtime& runtime);
+
+    explicit PhysicsWorld(std::uint64_t runtimeSerial);
+    ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    void Register(Collider& collider);
+    void Unregister(Collider& collider);
+    void Register(KinematicBody& body);
+    void Unregister(KinematicBody& body);
+    void AddStepListener(std::weak_ptr<PhysicsStepListener> listener);
+
+    // One fixed step: sync transforms, move bodies, raise trigger exits, trigger enters, collision
+    // enters, then run the step listeners.
+    void Step(float dt);
+    void SyncTransforms();
+
+    // While one is alive, queries trust the poses synced when it was made instead of syncing each time
+    // (a batch of particle sweeps in which nothing moves).
+    class SyncScope {
+      public:
+        explicit SyncScope(PhysicsWorld& world) : _world(world) {
+            _world.SyncTransforms();
+            ++_world._syncHolds;
+        }
+        ~SyncScope() { --_world._syncHolds; }
+        SyncScope(const SyncScope&) = delete;
+        SyncScope& operator=(const SyncScope&) = delete;
+
+      private:
+        PhysicsWorld& _world;
+    };
+
+    // Queries. `from`/`direction` in world space; distances in world units.
+    struct QueryFilter {
+        int layerMask = Physics::AllLayers;
+        const GameObject* ignore = nullptr;
+        bool hitTriggers = false;
+    };
+    bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, const QueryFilter& filter,
+                 RaycastHit& hit);
+    std::vector<RaycastHit> RaycastAll(Vector3 origin, Vector3 direction, float maxDistance,
+                                       const QueryFilter& filter);
+    bool SphereCast(Vector3 origin, float radius, Vector3 direction, float maxDistance,
+                    const QueryFilter& filter, RaycastHit& hit);
+    std::vector<Collider*> OverlapSphere(Vector3 center, float radius, const QueryFilter& filter);
+
+    // Layer matrix.
+    bool LayersCollide(int a, int b) const;
+    void SetIgnoreLayerCollision(int a, int b, bool ignore);
+    bool QueriesHitTriggers() const { return _queriesHitTriggers; }
+    void SetQueriesHitTriggers(bool hit) { _queriesHitTriggers = hit; }
+    // Resolves a query's trigger setting against the world's default.
+    bool HitsTriggers(QueryTriggerInteraction triggers) const;
+
+    // Bumped whenever a body registers or leaves: colliders re-resolve their attached body then.
+    std::uint64_t BodyEpoch() const { return _bodyEpoch; }
+
+    std::size_t ColliderCount() const { return _colliders.size() - _colliderHoles; }
+
+  private:
+    struct Pair {
+        Collider* a;  // the one with the lower instance id
+        Collider* b;
+        bool operator<(const Pair& o) const;
+        bool operator==(const Pair& o) const { return a == o.a && b == o.b; }
+    };
+
+    void SyncCollider(Collider& collider);
+    void MoveBody(KinematicBody& body, const std::vector<Collider*>& colliders, float dt);
+    void Depenetrate(KinematicBody& body, const std::vector<Collider*>& swept);
+    void CollectPairs(std::vector<Pair>& triggers, std::vector<Pair>& contacts);
+    void DeliverTriggerExits(const std::vector<Pair>& exits);
+    void DeliverTriggerEnters(const std::vector<Pair>& enters);
+    void DeliverCollisionEnters(const std::vector<Pair>& enters);
+    bool Participates(const Collider& collider) const;
+    // Calls `call` on the event receivers of `self` (its object, and its body's object); stops early
+    // and answers false once either collider leaves the world.
+    bool DeliverTo(Collider& self, Collider& other, const std::function<void(Component&)>& call);
+    void CompactColliders();
+
+    std::uint64_t _runtimeSerial;
+    std::unique_ptr<btCollisionConfiguration> _configuration;
+    std::unique_ptr<btCollisionDispatcher> _dispatcher;
+    std::unique_ptr<btOverlappingPairCache> _pairCache;
+    std::unique_ptr<btBroadphaseInterface> _broadphase;
+    std::unique_ptr<btCollisionWorld> _world;
+
+    std::vector<Collider*> _colliders;  // in registration order; null slots are removed ones
+    std::size_t _colliderHoles = 0;
+    std::vector<KinematicBody*> _bodies;
+    std::vector<std::weak_ptr<PhysicsStepListener>> _listeners;
+    std::array<std::uint32_t, 32> _layerCollides;  // bit b of row a: layers a and b collide
+    bool _queriesHitTriggers = false;
+    std::uint64_t _bodyEpoch = 1;
+
+    // Pairs found after the last step (sorted), and what the contact threshold of a step is.
+    std::vector<Pair> _triggerPairs;
+    std::vector<Pair> _contactPairs;
+    // This step: each body's colliders (by body slot), and what the swept bodies ran into.
+    std::vector<std::vector<Collider*>> _bodyColliders;
+    std::vector<Pair> _sweepContacts;
+    // Pairs whose collider left the world are removed at once, so no exit or stale enter follows.
+    void DropPairsOf(const Collider& collider);
+    void SyncForQuery();
+    bool _stepping = false;
+    int _syncHolds = 0;
+};
+
+}  // namespace engine

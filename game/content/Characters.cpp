@@ -1,0 +1,204 @@
+#include "game/content/Characters.h"
+
+#include <string>
+
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/RectTransform.h"
+#include "engine/core/Resources.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/KinematicBody.h"
+#include "engine/physics/Physics.h"
+#include "engine/realtime/NetworkView.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "game/battle/bots/BotAi.h"
+#include "game/battle/character/CharacterActivity.h"
+#include "game/battle/character/CharacterDependencies.h"
+#include "game/battle/character/CharacterFlagController.h"
+#include "game/battle/character/CharacterHealth.h"
+#include "game/battle/character/CharacterJumpObstacle.h"
+#include "game/battle/character/CharacterMovements.h"
+#include "game/battle/character/PlayerAimingModule.h"
+#include "game/battle/character/PlayerMovementInput.h"
+#include "game/battle/character/WeaponMountPoint.h"
+#include "game/battle/controls/AbstractTouchAreaForLook.h"
+#include "game/battle/controls/AbstractTouchAreaForMove.h"
+#include "game/battle/controls/OnScreenTouchJoystickView.h"
+#include "game/battle/controls/PlayerLookAxis.h"
+#include "game/battle/controls/PlayerMovementAxises.h"
+
+namespace Script::Content {
+
+namespace {
+
+using engine::AnimatorConditionMode;
+using engine::GameObject;
+using engine::LayerMask;
+using engine::Vector2;
+using engine::Vector3;
+
+// The layer "Shootable", named on first use in the first free user layer unless the project named it.
+int ShootableLayer() {
+    if (const int layer = LayerMask::NameToLayer(ShootableLayerName); layer >= 0) {
+        return layer;
+    }
+    for (int layer = 8; layer < LayerMask::LayerCount; ++layer) {
+        if (LayerMask::LayerToName(layer).empty()) {
+            LayerMask::SetLayerName(layer, ShootableLayerName);
+            return layer;
+        }
+    }
+    engine::Log::Error("[Characters] No free layer for \"Shootable\"; soldiers stay on \"Default\".");
+    return 0;
+}
+
+// Children the later parts of a soldier hang on: the weapon mount and the four appearance holders.
+void BuildSoldierChildren(GameObject& root) {
+    GameObject& mount = GameObject::Create("WeaponMountPoint", &root.GetTransform());
+    mount.GetTransform().SetLocalPosition({0.2f, 1.35f, 0.35f});
+    mount.AddComponent<Characters::WeaponMountPoint>();
+
+    for (const char* part : {"Body", "Hat", "Head", "Legs"}) {
+        GameObject::Create(part, &root.GetTransform());
+    }
+}
+
+// What every soldier carries, the main player and bots alike. The hub comes first so that it wakes
+// before its siblings; the body, collider, animator, sound and network view are what it caches.
+void BuildSoldier(GameObject& root) {
+    root.SetLayer(ShootableLayer());
+
+    root.AddComponent<Characters::CharacterDependencies>();
+    root.AddComponent<Characters::CharacterActivity>();
+
+    auto& body = root.AddComponent<engine::KinematicBody>();
+    body.SetSlopeLimit(45.f);
+    auto& capsule = root.AddComponent<engine::CapsuleCollider>();
+    capsule.SetRadius(SoldierRadius);
+    capsule.SetHeight(SoldierHeight);
+    capsule.SetCenter({0.f, SoldierHeight / 2.f, 0.f});
+
+    root.AddComponent<engine::Animator>().SetController(SoldierAnimatorController());
+    root.AddComponent<engine::AudioSource>();
+    root.AddComponent<engine::realtime::NetworkView>().synchronizeTransform = true;
+
+    root.AddComponent<Characters::CharacterHealth>();
+    root.AddComponent<Characters::CharacterJumpObstacle>();
+    root.AddComponent<Characters::CharacterFlagController>();
+    root.AddComponent<Characters::CharacterMovements>();
+
+    BuildSoldierChildren(root);
+}
+
+void BuildMainPlayer(GameObject& root) {
+    BuildSoldier(root);
+    root.AddComponent<Player::PlayerMovementInput>();
+    root.AddComponent<Player::PlayerAimingModule>();
+}
+
+void BuildAiPlayer(GameObject& root) {
+    BuildSoldier(root);
+    root.AddComponent<Bot::BotAi>();
+}
+
+engine::ui::Image& AddPicture(GameObject& object, Vector2 size) {
+    object.GetRectTransform()->SetBox({0.f, 0.f}, {260.f, 260.f}, size);
+    auto& image = object.AddComponent<engine::ui::Image>();
+    // The areas read the fingers themselves; the picture must not catch the HUD buttons' presses.
+    image.SetRaycastTarget(false);
+    return image;
+}
+
+void BuildTouchControls(GameObject& root) {
+    root.AddComponent<engine::ui::Canvas>();
+
+    GameObject& move = GameObject::CreateUi("MoveArea", &root.GetTransform());
+    engine::RectTransform& moveRect = *move.GetRectTransform();
+    moveRect.SetAnchorMin({0.f, 0.f});
+    moveRect.SetAnchorMax({0.5f, 1.f});
+    moveRect.SetSizeDelta({0.f, 0.f});
+
+    GameObject& stick = GameObject::CreateUi("Stick", &move.GetTransform());
+    AddPicture(stick, {220.f, 220.f}).SetColor({1.f, 1.f, 1.f, 0.35f});
+    GameObject& knob = GameObject::CreateUi("Knob", &move.GetTransform());
+    AddPicture(knob, {100.f, 100.f}).SetColor({1.f, 1.f, 1.f, 0.7f});
+
+    move.AddComponent<Player::PlayerMovementAxises>();
+    move.AddComponent<Utils::Input::AbstractTouchAreaForMove>();
+    auto& view = move.AddComponent<Utils::Input::OnScreenTouchJoystickView>();
+    view.stick = stick;
+    view.pointer = knob;
+
+    GameObject& look = GameObject::CreateUi("LookArea", &root.GetTransform());
+    engine::RectTransform& lookRect = *look.GetRectTransform();
+    lookRect.SetAnchorMin({0.5f, 0.f});
+    lookRect.SetAnchorMax({1.f, 1.f});
+    lookRect.SetSizeDelta({0.f, 0.f});
+    look.AddComponent<Player::PlayerLookAxis>();
+    look.AddComponent<Utils::Input::AbstractTouchAreaForLook>();
+}
+
+std::shared_ptr<const engine::AnimatorController> BuildSoldierAnimatorController() {
+    auto table = std::make_shared<engine::AnimatorController>("Soldier");
+    table->AddFloat("SpeedX")
+        .AddFloat("SpeedY")
+        .AddFloat("DeathX")
+        .AddFloat("DeathY")
+        .AddBool("Aim")
+        .AddBool("Reload")
+        .AddBool("Healing")
+        .AddInt("AnimationType")
+        .AddTrigger("Dead")
+        .AddTrigger("JumpObstacle")
+        .AddTrigger("HoldGrenade")
+        .AddTrigger("ThrowGrenade")
+        .AddTrigger("CancelGrenade");
+
+    // Walking is one blend over SpeedX / SpeedY; aiming, reloading and healing play on the upper body
+    // over whatever the legs do, so they are parameters here, not states.
+    table->AddState({"Locomotion", 1.f, true, 1.f, {}})
+        .AddState({"Jump", JumpClipLength, false, 1.f, {{JumpClipLength, "JumpCompleted"}}})
+        .AddState({"HoldGrenade", 0.f, false, 1.f, {}})
+        .AddState({"ThrowGrenade", ThrowGrenadeClipLength, false, 1.f, {}})
+        .AddState({"Death", DeathClipLength, false, 1.f, {}});
+
+    // Death wins over everything; a jump starts from wherever the soldier is, so its end event (which
+    // releases IsJumpingObstacle) always comes.
+    table->AddAnyStateTransition({"Death", {{AnimatorConditionMode::If, "Dead", 0.f}}, false, false})
+        .AddAnyStateTransition({"Jump", {{AnimatorConditionMode::If, "JumpObstacle", 0.f}}, false, false})
+        .AddTransition("Locomotion",
+                       {"HoldGrenade", {{AnimatorConditionMode::If, "HoldGrenade", 0.f}}, false, false})
+        .AddTransition("HoldGrenade",
+                       {"ThrowGrenade", {{AnimatorConditionMode::If, "ThrowGrenade", 0.f}}, false, false})
+        .AddTransition("HoldGrenade",
+                       {"Locomotion", {{AnimatorConditionMode::If, "CancelGrenade", 0.f}}, false, false})
+        .AddTransition("ThrowGrenade", {"Locomotion", {}, true, false})
+        .AddTransition("Jump", {"Locomotion", {}, true, false});
+    return table;
+}
+
+}  // namespace
+
+std::shared_ptr<const engine::AnimatorController> SoldierAnimatorController() {
+    static const std::shared_ptr<const engine::AnimatorController> table = BuildSoldierAnimatorController();
+    return table;
+}
+
+void RegisterCharacters() {
+    ShootableLayer();
+    engine::Resources::RegisterTemplate(MainPlayerTemplate, BuildMainPlayer);
+    engine::Resources::RegisterTemplate(AiPlayerTemplate, BuildAiPlayer);
+    engine::Resources::RegisterTemplate(TouchControlsTemplate, BuildTouchControls, true);
+}
+
+GameObject& CreateTouchControls(engine::Transform* parent) {
+    GameObject& root = GameObject::CreateUi("TouchControls", parent);
+    BuildTouchControls(root);
+    return root;
+}
+
+}  // namespace Script::Content

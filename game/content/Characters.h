@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+
+namespace engine {
+class AnimatorController;
+class GameObject;
+class Transform;
+}  // namespace engine
+
+namespace Script::Content {
+
+// The network object templates of the battle's soldiers.
+inline constexpr const char* MainPlayerTemplate = "MainPlayer";
+inline constexpr const char* AiPlayerTemplate = "AiPlayer";
+// The battle HUD's movement stick and look area, with their axis holders.
+inline constexpr const char* TouchControlsTemplate = "Hud/TouchControls";
+
+// The physics layer of living characters (the dead move to "Default").
+inline constexpr const char* ShootableLayerName = "Shootable";
+
+// Soldier body: a capsule standing on the object's origin.
+inline constexpr float SoldierHeight = 1.8f;
+inline constexpr float SoldierRadius = 0.35f;
+
+// The jump clip; its end raises "JumpCompleted".
+inline constexpr float JumpClipLength = 0.9f;
+inline constexpr float ThrowGrenadeClipLength = 0.5f;
+inline constexpr float DeathClipLength = 1.5f;
+
+// The animator table every soldier plays (one instance, shared).
+std::shared_ptr<const engine::AnimatorController> SoldierAnimatorController();
+
+// Registers "MainPlayer", "AiPlayer", the touch controls and the layer "Shootable".
+void RegisterCharacters();
+
+// Makes the touch controls (a screen-space canvas) at the root of the scene being built or the active one.
+engine::GameObject& CreateTouchControls(engine::Transform* parent = nullptr);
+
+}  // namespace Script::Content

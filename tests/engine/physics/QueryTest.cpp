@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include "engine/physics/Physics.h"
+#include "tests/engine/physics/PhysicsScene.h"
+
+namespace engine {
+namespace {
+
+using physics_test::MakeBox;
+using physics_test::MakeGround;
+using physics_test::MakeSoldier;
+using physics_test::OneStepPerFrame;
+
+class QueryTest : public ::testing::Test {
+  protected:
+    testing::SteppedRuntime runtime{OneStepPerFrame()};
+};
+
+TEST_F(QueryTest, ARayFromInsideTheCastersCapsuleHitsTheTargetNotTheCaster) {
+    MakeGround();
+    auto caster = MakeSoldier("Caster", {0.f, 0.f, 0.f});
+    auto target = MakeSoldier("Target", {0.f, 0.f, 6.f});
+    // The caster's rifle sticks out of his capsule, right where his line of sight starts.
+    GameObject& rifle = GameObject::Create("Rifle", &caster.object->GetTransform());
+    rifle.GetTransform().SetLocalPosition({0.f, 1.2f, 0.5f});
+    rifle.AddComponent<BoxCollider>().SetSize({0.1f, 0.1f, 0.8f});
+
+    const Vector3 eye{0.f, 1.2f, 0.f};  // inside the caster's capsule
+    RaycastHit hit;
+    ASSERT_TRUE(
+        Physics::Raycast(eye, Vector3::Forward(), 50.f, hit, Physics::DefaultRaycastLayers, caster.object));
+    EXPECT_EQ(hit.collider, target.capsule);
+    EXPECT_EQ(hit.GetGameObject(), target.object);
+    EXPECT_EQ(hit.Body(), target.body);
+    EXPECT_NEAR(hit.distance, 6.f - 0.35f, 1e-3f);
+    EXPECT_NEAR(hit.point.z, 6.f - 0.35f, 1e-3f);
+    EXPECT_NEAR(hit.normal.z, -1.f, 1e-3f);
+
+    // Without the ignore the rifle (a child of the caster) is in the way; the capsule the ray starts in
+    // is never hit.
+    ASSERT_TRUE(Physics::Raycast(eye, Vector3::Forward(), 50.f, hit));
+    EXPECT_EQ(hit.GetGameObject(), &rifle);
+    EXPECT_FALSE(Physics::Raycast(eye, Vector3::Back(), 50.f, hit)) << "hit the capsule it starts in";
+    EXPECT_FALSE(Physics::Raycast(eye, Vector3::Up(), 50.f, hit)) << "hit the capsule it starts in";
+}
+
+TEST_F(QueryTest, TriggersLetRaysThroughUnlessAsked) {
+    MakeBox("Wall", {0.f, 1.f, 10.f}, {4.f, 2.f, 1.f});
+    GameObject& pickup = MakeBox("Pickup", {0.f, 1.f, 5.f}, {1.f, 1.f, 1.f}, true);
+    RaycastHit hit;
+
+    ASSERT_TRUE(Physics::Raycast({0.f, 1.f, 0.f}, Vector3::Forward(), 50.f, hit));
+    EXPECT_EQ(hit.GetGameObject()->Name(), "Wall");
+    ASSERT_TRUE(Physics::Raycast({0.f, 1.f, 0.f}, Vector3::Forward(), 50.f, hit, Physics::AllLayers, nullptr,
+                                 QueryTriggerInteraction::Collide));
+    EXPECT_EQ(hit.GetGameObject(), &pickup);
+
+    Physics::SetQueriesHitTriggers(true);
+    ASSERT_TRUE(Physics::Raycast({0.f, 1.f, 0.f}, Vector3::Forward(), 50.f, hit));
+    EXPECT_EQ(hit.GetGameObject(), &pickup);
+    ASSERT_TRUE(Physics::Raycast({0.f, 1.f, 0.f}, Vector3::Forward(), 50.f, hit, Physics::AllLayers, nullptr,
+                                 QueryTriggerInteraction::Ignore));
+    EXPECT_EQ(hit.GetGameObject()->Name(), "Wall");
+}
+
+TEST_F(QueryTest, LayerMasksChooseWhatARaySees) {
+    LayerMask::SetLayerName(8, "Shootable");
+    GameObject& wall = MakeBox("Wall", {0.f, 1.f, 5.f}, {4.f, 2.f, 1.f});
+    GameObject& screen = MakeBox("Screen", {0.f, 1.f, 3.f}, {4.f, 2.f, 0.1f});
+    screen.SetLayer(LayerMask::NameToLayer("Ignore Raycast"));
+    auto target = MakeSoldier("Target", {0.f, 0.f, 8.f});
+    target.object->SetLayer(LayerMask::NameToLayer("Shootable"));
+    RaycastHit hit;
+
+    // The default mask skips "Ignore Raycast".
+    ASSERT_TRUE(Physics::Raycast({0.f, 1.f, 0.f}, Vector3::Forward(), 50.f, hit));
+    EXPECT_EQ(hit.GetGameObject(), &wall);
+    ASSERT_TRUE(Physics::Raycast({0.f, 1.f, 0.f}, Vector3::Forward(), 50.f, hit, Physics::AllLayers));
+    EXPECT_EQ(hit.GetGameObject(), &screen);
+    ASSERT_TRUE(
+        Physics::Raycast({0.f, 1.f, 0.f}, Vector3::Forward(), 50.f, hit, LayerMask::GetMask("Shootable")));
+    EXPECT_EQ(hit.GetGameObject(), target.object);
+    EXPECT_FALSE(Physics::Raycast({0.f, 1.f, 0.f}, Vector3::Forward(), 50.f, LayerMask::GetMask("Water")));
+    // Too short to reach.
+    EXPECT_FALSE(Physics::Raycast({0.f, 1.f, 0.f}, Vector3::Forward(), 4.f, LayerMask::GetMask("Default")));
+}
+
+TEST_F(QueryTest, LayerNamesAndMasks) {
+    LayerMask::SetLayerName(8, "Shootable");
+    EXPECT_EQ(LayerMask::NameToLayer("Default"), 0);
+    EXPECT_EQ(LayerMask::NameToLayer("Ignore Raycast"), 2);
+    EXPECT_EQ(LayerMask::NameToLayer("Shootable"), 8);
+    EXPECT_EQ(LayerMask::NameToLayer("Nope"), -1);
+    EXPECT_EQ(LayerMask::LayerToName(8), "Shootable");
+    EXPECT_EQ(LayerMask::LayerToName(40), "");
+    EXPECT_EQ(LayerMask::GetMask("Default", "Shootable", "Nope"), (1 << 0) | (1 << 8));
+    LayerMask::SetLayerName(0, "Renamed");
+    EXPECT_EQ(LayerMask::NameToLayer("Default"), 0) << "a built-in layer was renamed";
+}
+
+TEST_F(QueryTest, DisabledCollidersAreNotHitAndEnabledOnesAreHitWhereTheyAreNow) {
+    GameObject& near = MakeBox("Near", {0.f, 1.f, 3.f}, {4.f, 2.f, 1.f});
+    GameObject& middle = MakeBox("Middle", {0.f, 1.f, 5.f}, {4.f, 2.f, 1.f});
+    GameObject& far = MakeBox("Far", {0.f, 1.f, 7.f}, {4.f, 2.f, 1.f});
+    near.GetComponent<BoxCollider>()->SetEnabled(false);
+    middle.SetActive(false);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0.f, 1.f, 0.f}, Vector3::Forward(), 50.f, hit));
+    EXPECT_EQ(hit.GetGameObject(), &far);
+
+    // No frame in between: the collider is found where its transform now is.
+    middle.SetActive(true);
+    middle.GetTransform().SetPosition({0.f, 1.f, 1.f});
+    ASSERT_TRUE(Physics::Raycast({0.f, 1.f, 0.f}, Vector3::Forward(), 50.f, hit));
+    EXPECT_EQ(hit.GetGameObject(), &middle);
+    EXPECT_NEAR(hit.distance, 0.5f, 1e-3f);
+
+    // Scale and rotation of the object shape the collider: a 1-wide box scaled 4 along x and turned 90
+    // degrees about y is 4 deep along z.
+    middle.GetTransform().SetPosition({0.f, 1.f, 10.f});
+    far.GetTransform().SetLocalScale({4.f, 1.f, 1.f});
+    far.GetComponent<BoxCollider>()->SetSize({1.f, 2.f, 1.f});
+    far.GetTransform().SetRotation(Quaternion::Euler(0.f, 90.f, 0.f));
+    ASSERT_TRUE(Physics::Raycast({0.f, 1.f, 0.f}, Vector3::Forward(), 50.f, hit));
+    EXPECT_EQ(hit.GetGameObject(), &far);
+    EXPECT_NEAR(hit.distance, 7.f - 2.f, 1e-2f);
+}
+
+TEST_F(QueryTest, RaycastAllAnswersEachColliderOnceNearestFirst) {
+    MakeGround();
+    MakeBox("Far", {0.f, 1.f, 7.f}, {4.f, 2.f, 1.f});
+    MakeBox("Near", {0.f, 1.f, 3.f}, {4.f, 2.f, 1.f});
+    // Down through two boxes into the ground mesh, which a slanted ray crosses in one triangle only but
+    // which must appear once even where triangles meet.
+    auto hits = Physics::RaycastAll({0.f, 1.f, -1.f}, Vector3::Forward(), 50.f);
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[0].GetGameObject()->Name(), "Near");
+    EXPECT_EQ(hits[1].GetGameObject()->Name(), "Far");
+
+    hits = Physics::RaycastAll({0.f, 5.f, 0.f}, Vector3::Down(), 50.f);  // a vertex of the ground grid
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].GetGameObject()->Name(), "Ground");
+    EXPECT_NEAR(hits[0].distance, 5.f, 1e-3f);
+}
+
+TEST_F(QueryTest, OverlapSphereFindsWhatItTouches) {
+    MakeGround(50.f, -5.f);
+    MakeBox("Crate", {2.f, 0.5f, 0.f}, {1.f, 1.f, 1.f});
+    MakeBox("Zone", {-2.f, 0.5f, 0.f}, {1.f, 1.f, 1.f}, true);
+    MakeSoldier("Soldier", {0.f, 0.f, 4.f});
+
+    auto names = [](const std::vector<Collider*>& colliders) {
+        std::vector<std::string> result;
+        for (Collider* c : colliders) {
+            result.push_back(c->GetGameObject().Name());
+        }
+        return result;
+    };
+    EXPECT_EQ(names(Physics::OverlapSphere({0.f, 1.f, 0.f}, 1.6f)), (std::vector<std::string>{"Crate"}));
+    EXPECT_EQ(names(Physics::OverlapSphere({0.f, 1.f, 0.f}, 1.6f, Physics::AllLayers,
+                                           QueryTriggerInteraction::Collide)),
+              (std::vector<std::string>{"Crate", "Zone"}));
+    EXPECT_EQ(names(Physics::OverlapSphere({0.f, 0.5f, 0.f}, 6.f)),
+              (std::vector<std::string>{"Ground", "Crate", "Soldier"}));
+    EXPECT_TRUE(Physics::OverlapSphere({0.f, 1.f, 0.f}, 1.4f).empty());
+    EXPECT_TRUE(Physics::CheckSphere({2.f, 0.5f, 0.f}, 0.1f)) << "a sphere inside a box overlaps it";
+}
+
+TEST_F(QueryTest, SphereCastSkipsWhatItStartsInAndStopsAtTheFirstTouch) {
+    MakeBox("Start", {0.f, 1.f, 0.f}, {2.f, 2.f, 2.f});
+    MakeBox("Wall", {0.f, 1.f, 6.f}, {4.f, 2.f, 1.f});
+    // A post beside the path, 0.4 off the axis: a thin ray misses it, a 0.5 sphere does not.
+    MakeBox("Post", {0.5f, 1.f, 3.f}, {0.2f, 2.f, 0.2f});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0.f, 1.f, 1.5f}, Vector3::Forward(), 50.f, hit));
+    EXPECT_EQ(hit.GetGameObject()->Name(), "Wall");
+
+    ASSERT_TRUE(Physics::SphereCast({0.f, 1.f, 0.f}, 0.5f, Vector3::Forward(), hit, 50.f));
+    EXPECT_EQ(hit.GetGameObject()->Name(), "Post");
+    // Bullet rounds box edges by their margin (0.04 here), so the touch comes a little late at an edge.
+    EXPECT_NEAR(hit.distance, 3.f - 0.1f - std::sqrt(0.5f * 0.5f - 0.4f * 0.4f), 0.04f);
+}
+
+TEST_F(QueryTest, EachRuntimeHasItsOwnWorld) {
+    MakeBox("Wall", {0.f, 1.f, 5.f}, {4.f, 2.f, 1.f});
+    ASSERT_TRUE(Physics::Raycast({0.f, 1.f, 0.f}, Vector3::Forward(), 50.f));
+    {
+        testing::SteppedRuntime inner(OneStepPerFrame());
+        EXPECT_FALSE(Physics::Raycast({0.f, 1.f, 0.f}, Vector3::Forward(), 50.f))
+            << "saw the outer runtime's wall";
+        MakeBox("InnerWall", {0.f, 1.f, 2.f}, {4.f, 2.f, 1.f});
+        EXPECT_TRUE(Physics::Raycast({0.f, 1.f, 0.f}, Vector3::Forward(), 50.f));
+    }
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0.f, 1.f, 0.f}, Vector3::Forward(), 50.f, hit));
+    EXPECT_EQ(hit.GetGameObject()->Name(), "Wall");
+}
+
+}  // namespace
+}  // namespace engine

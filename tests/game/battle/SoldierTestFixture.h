@@ -1,0 +1,61 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Resources.h"
+#include "engine/input/InputInjector.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/KinematicBody.h"
+#include "engine/testing/SteppedRuntime.h"
+#include "game/battle/character/CharacterDependencies.h"
+#include "game/content/Characters.h"
+
+namespace soldier_testing {
+
+// A runtime with the character templates registered, flat ground, and helpers to spawn soldiers and
+// the touch controls.
+class SoldierTest : public ::testing::Test {
+  protected:
+    SoldierTest() { Script::Content::RegisterCharacters(); }
+
+    // A 200 x 200 m slab whose top is at y = 0.
+    engine::GameObject& Ground() {
+        engine::GameObject& ground = engine::GameObject::Create("Ground");
+        ground.GetTransform().SetPosition({0.f, -0.5f, 0.f});
+        ground.AddComponent<engine::BoxCollider>().SetSize({200.f, 1.f, 200.f});
+        return ground;
+    }
+
+    engine::GameObject& Spawn(const char* templatePath = Script::Content::MainPlayerTemplate,
+                              engine::Vector3 position = {}, engine::Quaternion rotation = {}) {
+        engine::GameObject* soldier = engine::Objects::Instantiate(templatePath, position, rotation);
+        EXPECT_NE(soldier, nullptr) << templatePath;
+        return *soldier;
+    }
+
+    engine::GameObject& Controls() {
+        engine::GameObject* controls = engine::Objects::Instantiate(Script::Content::TouchControlsTemplate);
+        EXPECT_NE(controls, nullptr);
+        return *controls;
+    }
+
+    static Script::Characters::CharacterDependencies& Hub(engine::GameObject& soldier) {
+        return *soldier.GetComponent<Script::Characters::CharacterDependencies>();
+    }
+    static engine::KinematicBody& Body(engine::GameObject& soldier) {
+        return *soldier.GetComponent<engine::KinematicBody>();
+    }
+
+    void Frames(int count = 1) { runtime.StepFrames(count); }
+
+    engine::testing::SteppedRuntime runtime;
+};
+
+// Screen points on the default 1920 x 1080 screen.
+inline constexpr engine::Vector2 LeftHalf{400.f, 300.f};
+inline constexpr engine::Vector2 RightHalf{1500.f, 500.f};
+
+}  // namespace soldier_testing
