@@ -1,6 +1,7 @@
 #include "game/battle/flow/GameState.h"
 
 #include "engine/realtime/RealtimeClient.h"
+#include "game/profile/ProfileProvider.h"
 
 namespace Script::Managers {
 
@@ -8,6 +9,11 @@ bool GameState::IsMaster = true;
 std::shared_ptr<Data::BattleInfo> GameState::CurrentBattleInfo =
     std::make_shared<Data::BattleInfo>(Enums::MatchMode::TeamMatch, Enums::PlayersCount::EightXEight);
 bool GameState::IsProfileLoaded = false;
+
+engine::Task<> GameState::CreateNewBattle(Enums::MatchMode matchMode, Enums::PlayersCount playersCount) {
+    CurrentBattleInfo = std::make_shared<Data::BattleInfo>(matchMode, playersCount);
+    co_await Profile::ProfileProvider::Instance().StartFight(CurrentBattleInfo);
+}
 
 bool GameState::IsOnlineBattle() {
     // Asking must not make a client: an offline battle never touches the service.

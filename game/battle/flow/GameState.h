@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "engine/async/Task.h"
+
 #include "game/battle/flow/BattleInfo.h"
 
 namespace Script::Managers {
@@ -17,6 +19,10 @@ class GameState {
     static std::shared_ptr<Data::BattleInfo> CurrentBattleInfo;
     // Set by the loader once the backend profile has loaded.
     static bool IsProfileLoaded;
+
+    // Makes the new battle current, then reports its start to the backend, which gives it its server
+    // fight id. A failure of the report passes to the caller; the new battle stays current.
+    static engine::Task<> CreateNewBattle(Enums::MatchMode matchMode, Enums::PlayersCount playersCount);
 
     // Connected to the realtime multiplayer service and inside a room.
     static bool IsOnlineBattle();
