@@ -1,0 +1,120 @@
+#include "backend/BackendOptions.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+
+#include <fmt/format.h>
+
+namespace backend {
+
+namespace {
+
+// "android=1.0.,1.1." or "ios=1.2." into the accepted versions of one platform.
+std::string AddAcceptedVersions(std::map<int32_t, std::vector<std::string>>& versions,
+                                const std::string& text) {
+    const auto equals = text.find('=');
+    if (equals == std::string::npos) {
+        return "expected OS=PREFIX[,PREFIX...], e.g. android=1.0.,1.1.";
+    }
+    std::string os = text.substr(0, equals);
+    for (char& c : os) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    int32_t osType = 0;
+    if (os == "android" || os == "1") {
+        osType = 1;
+    } else if (os == "ios" || os == "2") {
+        osType = 2;
+    } else {
+        return fmt::format("unknown OS '{}': use android or ios", os);
+    }
+    std::vector<std::string> prefixes;
+    std::string rest = text.substr(equals + 1);
+    while (!rest.empty()) {
+        const auto comma = rest.find(',');
+        std::string prefix = rest.substr(0, comma);
+        if (!prefix.empty()) {
+            prefixes.push_back(std::move(prefix));
+        }
+        rest = comma == std::string::npos ? std::string() : rest.substr(comma + 1);
+    }
+    versions[osType] = std::move(prefixes);
+    return {};
+}
+
+}  // namespace
+
+std::optional<BackendOptions> BackendOptions::Parse(int argc, const char* const* argv, int& exitCode) {
+    BackendOptions options;
+    CLI::App app{"The war shooter's game backend: profiles, prices, fights, rewards, quests, leaderboards."};
+    app.add_option("--host", options.host, "Address to bind (loopback by default)")
+        ->envname("GAME_BACKEND_HOST")
+        ->capture_default_str();
+    app.add_option("--port", options.port, "Port to listen on; 0 picks a free one")
+        ->envname("GAME_BACKEND_PORT")
+        ->capture_default_str();
+    app.add_option("--db", options.database, "SQLite database file (made when missing)")
+        ->envname("GAME_BACKEND_DB")
+        ->capture_default_str();
+    app.add_option("--api-key", options.apiKey, "The X-ApiKey clients must send")
+        ->envname("GAME_BACKEND_API_KEY")
+        ->capture_default_str();
+    app.add_option("--tls-cert", options.tlsCertificate, "PEM certificate chain; serves HTTPS with --tls-key")
+        ->envname("GAME_BACKEND_TLS_CERT");
+    app.add_option("--tls-key", options.tlsKey, "PEM private key of --tls-cert")
+        ->envname("GAME_BACKEND_TLS_KEY");
+    std::vector<std::string> accepted;
+    app.add_option(
+        "--accepted-versions", accepted,
+        "Accepted application versions of a platform, as prefixes: android=1.0.,1.1. (repeatable)");
+    app.add_option("--sdk-secret", options.sdkSecret,
+                   "Secret of the local social-login and store stand-ins' signed tokens and receipts")
+        ->envname("GAME_BACKEND_SDK_SECRET");
+    app.add_option("--min-fight-seconds", options.minFightSeconds,
+                   "An end report sooner than this after the start earns nothing")
+        ->check(CLI::Range(0, 3600))
+        ->capture_default_str();
+    app.add_option("--threads", options.threads, "Server threads; 0 for one per core")->capture_default_str();
+    app.add_option("--synchronous", options.synchronous,
+                   "SQLite durability: NORMAL (safe against a crash) or FULL (also a power loss)")
+        ->check(CLI::IsMember({"NORMAL", "FULL"}))
+        ->capture_default_str();
+    app.add_option(
+           "--write-batch", options.writeBatch,
+           "Most write requests committed in one transaction (each still all-or-nothing); 1: one each")
+        ->check(CLI::Range(1, 1024))
+        ->capture_default_str();
+    bool noAccessLog = false;
+    app.add_flag("--no-access-log", noAccessLog, "Do not write one line per request");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        exitCode = app.exit(error);
+        return std::nullopt;
+    }
+    for (const std::string& text : accepted) {
+        if (const std::string problem = AddAcceptedVersions(options.acceptedVersions, text);
+            !problem.empty()) {
+            std::fprintf(stderr, "--accepted-versions %s: %s\n", text.c_str(), problem.c_str());
+            exitCode = 2;
+            return std::nullopt;
+        }
+    }
+    if (options.tlsCertificate.empty() != options.tlsKey.empty()) {
+        std::fprintf(stderr, "--tls-cert and --tls-key go together\n");
+        exitCode = 2;
+        return std::nullopt;
+    }
+    if (options.apiKey.empty()) {
+        std::fprintf(stderr, "--api-key must not be empty\n");
+        exitCode = 2;
+        return std::nullopt;
+    }
+    options.accessLog = !noAccessLog;
+    exitCode = 0;
+    return options;
+}
+
+}  // namespace backend

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "backend/http/ApiRequest.h"
+#include "backend/rules/ApiError.h"
+#include "backend/rules/GameRules.h"
+
+namespace backend::http {
+
+// Who may call a path.
+enum class Access {
+    None,      // before any profile exists: the settings, the versions, the import
+    Optional,  // the logs: a token, when present, only attributes the post
+    Load,      // "/api/auth": no token or an unknown one is envelope 404, never an HTTP status
+    Required,  // every profile path: envelope 401 without a valid token
+};
+
+// Runs a rule: on the calling thread, or queued for the writer thread (WriteQueue). A rule's exception
+// reaches the caller either way.
+using RuleRunner = std::function<void(const std::function<void()>& rule)>;
+
+// Decodes the request, runs its rule through the runner and answers the payload's JSON text. Decoding
+// and writing the answer stay on the request's thread; only the rule itself goes through the runner.
+using RouteHandler = std::function<rules::Outcome<std::string>(
+    const rules::Credentials& credentials, const nlohmann::json& body, const ApiRequest& request,
+    const RuleRunner& run)>;
+
+struct Route {
+    std::string_view path{};
+    std::string_view method{};  // "GET" or "POST"
+    Access access = Access::Required;
+    // The two log paths answer with HTTP statuses (the client reads only whether it got a 2xx); the
+    // game's paths always answer HTTP 200 with the envelope.
+    bool isLog = false;
+    // The application version is checked on the profile paths; on "/api/auth" a refusal is code 909.
+    bool checksGameVersion = false;
+    // The rule writes: it runs on the writer thread.
+    bool writes = false;
+    RouteHandler handler{};
+};
+
+// The 33 paths under "/api/", with the rule each one runs.
+class ApiRoutes {
+  public:
+    static std::vector<Route> Make(rules::GameRules& rules);
+};
+
+}  // namespace backend::http

@@ -1,0 +1,47 @@
+#pragma once
+
+// The envelope of every answer: {"data": ..., "success": true, "error": null} or
+// {"data": null, "success": false, "error": {"code", "developerMsg", "userMsg"}}. The record is the one
+// the client reads (ResponseEnvelope), so both sides spell it the same.
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "backend/rules/ApiError.h"
+#include "game/profile/records/ResponseEnvelope.h"
+
+namespace backend::http {
+
+class Envelope {
+  public:
+    // The success envelope around the payload's JSON text. The text around it is the record's own
+    // (written once, with a null payload), so the envelope keeps one definition while the payload is
+    // spliced in without being parsed again.
+    static std::string Success(std::string_view dataText) {
+        static const auto [prefix, suffix] = SuccessFrame();
+        std::string text;
+        text.reserve(prefix.size() + dataText.size() + suffix.size());
+        text.append(prefix).append(dataText).append(suffix);
+        return text;
+    }
+
+    static std::string Failure(const rules::ApiError& error) {
+        return Script::Profile::RecordJson::ToText(
+            Script::Profile::ResponseEnvelope::Failure(error.code, error.developerMsg, error.userMsg));
+    }
+
+  private:
+    static std::pair<std::string, std::string> SuccessFrame() {
+        Script::Profile::ResponseEnvelope envelope;
+        envelope.success = true;
+        const std::string text = Script::Profile::RecordJson::ToText(envelope);
+        const std::string slot = R"("data":null)";
+        const auto at = text.find(slot) + slot.size() - 4;  // the "null" of the data slot
+        return {text.substr(0, at), text.substr(at + 4)};
+    }
+};
+
+}  // namespace backend::http

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "backend/http/ApiService.h"
+
+namespace backend::http {
+
+struct TlsFiles {
+    std::string certificate{};  // PEM, the chain
+    std::string privateKey{};   // PEM
+};
+
+struct HttpServerOptions {
+    std::string host = "127.0.0.1";
+    uint16_t port = 0;        // 0: a free port, chosen by the system
+    std::size_t threads = 0;  // 0: one per core
+    std::optional<TlsFiles> tls{};
+    // How long Stop() waits for the requests in flight before it closes what is left.
+    std::chrono::milliseconds drainTimeout{10000};
+    // Bodies up to this size are read and then judged by the pipeline (over its limit: code 413); a
+    // larger one closes the connection unread.
+    std::size_t readLimitBytes = 1024 * 1024;
+};
+
+// The RESTinio server in front of the pipeline: HTTP/1.1 with keep-alive, on a pool of threads that
+// run one asio io_context, routing by RESTinio's express router. Every request handler runs to the end
+// on its thread (the storage is synchronous), so a request is in flight from the call of its handler
+// until its answer is written.
+class HttpServer {
+  public:
+    HttpServer(HttpServerOptions options, const ApiService& api);
+    ~HttpServer();
+    HttpServer(const HttpServer&) = delete;
+    HttpServer& operator=(const HttpServer&) = delete;
+
+    // Binds and starts serving; returns once the socket listens. Throws std::runtime_error when it
+    // cannot (address in use, unreadable certificate).
+    void Start();
+    // Stops accepting, lets the requests in flight finish (up to the drain timeout), then stops the
+    // threads. Answers written while stopping ask the client to close the connection. Idempotent.
+    void Stop();
+
+    uint16_t Port() const;
+    // "http://HOST:PORT", or https with TLS.
+    std::string Url() const;
+
+    class Runner;
+
+  private:
+    HttpServerOptions _options;
+    std::unique_ptr<Runner> _runner;
+};
+
+}  // namespace backend::http

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <semaphore>
+#include <stdexcept>
+#include <type_traits>
+#include <vector>
+
+#include "backend/storage/Storage.h"
+
+namespace backend::http {
+
+// Runs the write rules one at a time, without handing a lock from thread to thread, and commits them in
+// groups.
+//
+// One at a time: SQLite has one writer at a time anyway; when request threads queued on the write
+// lock, every hand-over waited for a sleeping thread to be scheduled, and that wait, not the writes, set
+// the pace. Instead (flat combining) a thread that finds no writer at work becomes the writer: it runs
+// its own rule at once, then every rule other threads queued meanwhile, back to back. A thread that finds
+// a writer at work queues its rule and sleeps until the writer ran it. A lone request so writes on its
+// own thread with no hand-over; under load one thread writes while the others parse, read and answer.
+//
+// In groups: the rules the writer runs in one go (at most `maxBatch`) share one database transaction
+// (Storage::BeginWriteBatch), each in a savepoint of its own, so a failed rule still leaves nothing, and
+// one commit makes the group durable. Nobody is answered before that commit; if it fails, every rule of
+// the group fails (and none took effect). With `maxBatch` 1 every rule has a transaction of its own.
+//
+// With a database of many writers (PostgreSQL) this becomes one queue per group of profiles.
+class WriteQueue {
+  public:
+    WriteQueue(storage::Storage& storage, std::size_t maxBatch) : _storage(storage), _maxBatch(maxBatch) {}
+    WriteQueue(const WriteQueue&) = delete;
+    WriteQueue& operator=(const WriteQueue&) = delete;
+
+    // Runs `work` as the writer (on this thread or on the writer's) and answers its result once it is
+    // committed; an exception it throws is rethrown here, and a failed commit throws
+    // std::runtime_error.
+    template <class Work>
+    auto Run(Work&& work) -> std::invoke_result_t<Work&> {
+        using Result = std::invoke_result_t<Work&>;
+        std::optional<Result> result;
+        std::exception_ptr error;
+        const bool committed = Execute([&] {
+            try {
+                result.emplace(work());
+            } catch (...) {
+                error = std::current_exception();
+            }
+        });
+        if (error) {
+            std::rethrow_exception(error);
+        }
+        if (!committed) {
+            throw std::runtime_error("the write group could not be committed");
+        }
+        return std::move(*result);
+    }
+
+  private:
+    struct Job {
+        std::function<void()> work;         // never throws: Run catches
+        bool committed = false;             // set by the writer before `finished`
+        std::binary_semaphore finished{0};  // released by the writer once the job's group ended
+    };
+
+    // Answers whether the job's group was committed.
+    bool Execute(std::function<void()> work);
+    // Runs one group: `own` first when given, then queued jobs. Called by the writer only.
+    void RunGroup(Job* own);
+
+    storage::Storage& _storage;
+    const std::size_t _maxBatch;
+    std::mutex _lock{};
+    std::deque<Job*> _jobs{};
+    bool _writing = false;  // a thread is the writer
+};
+
+}  // namespace backend::http

@@ -1,0 +1,21 @@
+#include "backend/rules/Authentication.h"
+
+#include "backend/rules/Tokens.h"
+
+namespace backend::rules {
+
+std::optional<int64_t> Authentication::ProfileOf(storage::Transaction& transaction, std::string_view token) {
+    if (!Tokens::IsHex(token, Tokens::TokenLength)) {
+        return std::nullopt;
+    }
+    const storage::TokenHash hash = Tokens::Hash(token);
+    const auto row = transaction.FindToken(hash);
+    // The index found the row by its hash; comparing the whole hash again in constant time keeps the
+    // check itself free of early exits, whatever the database does.
+    if (!row.has_value() || !Tokens::ConstantTimeEquals(row->hash, hash)) {
+        return std::nullopt;
+    }
+    return row->profileId;
+}
+
+}  // namespace backend::rules

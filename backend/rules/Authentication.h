@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "backend/storage/Storage.h"
+
+namespace backend::rules {
+
+class Authentication {
+  public:
+    // The profile a user token belongs to; nothing for an absent, malformed or unknown token. The device
+    // id plays no part: it is never a login.
+    static std::optional<int64_t> ProfileOf(storage::Transaction& transaction, std::string_view token);
+};
+
+}  // namespace backend::rules

@@ -1,0 +1,313 @@
+#include "backend/rules/FightRules.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+#include "backend/BackendLog.h"
+#include "backend/RecordText.h"
+#include "backend/rules/CallerSession.h"
+#include "backend/rules/Economy.h"
+#include "backend/rules/ProfileView.h"
+#include "backend/rules/Tokens.h"
+#include "game/profile/records/Hasher.h"
+
+namespace backend::rules {
+
+using namespace Script::Profile;
+using namespace Script::Profile::Dto;
+
+namespace {
+
+constexpr std::string_view DailyCoinsCounter = "fight_coins";
+
+ApiError BadFightId() {
+    return Fail(ErrorCode::BadRequest, "id must be 32 hex digits", "Bad battle id");
+}
+
+// The coins still allowed today, and the day's counter moved on by what is granted.
+int32_t GrantCoinsWithinDay(CallerSession& session, int64_t now, int32_t coins) {
+    const int64_t today = Economy::DayOf(now);
+    const int64_t earned = session.Tx().ReadCounter(DailyCoinsCounter, today, session.ProfileId());
+    const auto granted =
+        static_cast<int32_t>(std::clamp<int64_t>(Economy::MaxCoinsPerDay - earned, 0, coins));
+    if (granted > 0) {
+        session.Tx().AddToCounter(DailyCoinsCounter, today, session.ProfileId(), granted);
+        session.Tx().Credit(session.ProfileId(), Economy::Soft, granted);
+    }
+    return granted;
+}
+
+// The answer of a battle that earns nothing: the player's totals as they stand.
+EndFightResponse Unrewarded(const storage::ProfileRow& profile) {
+    EndFightResponse result;
+    result.exp = profile.experience;
+    result.level = Economy::LevelOf(profile.experience);
+    result.levelProgress = Economy::LevelProgressPercent(profile.experience);
+    result.winStreakCount = profile.winStreak;
+    result.totalBattles = profile.totalBattles;
+    result.coins = 0;
+    return result;
+}
+
+int32_t Saturating(int64_t value) {
+    return static_cast<int32_t>(std::clamp<int64_t>(value, 0, std::numeric_limits<int32_t>::max()));
+}
+
+}  // namespace
+
+Outcome<StartFightResponseDto> FightRules::Start(const Credentials& credentials,
+                                                 const StartFightRequestDto& request) {
+    if (!Tokens::IsHex(request.id, Tokens::IdLength)) {
+        return BadFightId();
+    }
+    auto opened = CallerSession::Write(_context, credentials);
+    if (!opened.Ok()) {
+        return opened.Error();
+    }
+    CallerSession& session = opened.Value();
+    const int64_t now = _context.clock.Now();
+
+    if (const auto existing = session.Tx().FindFight(session.ProfileId(), request.id)) {
+        if (existing->serverId.empty()) {
+            return Fail(ErrorCode::Conflict, "the fight was ended before it was started",
+                        "Battle already over");
+        }
+        StartFightResponseDto response{request.id, existing->serverId,
+                                       ProfileView::Wallets(session.Tx(), session.ProfileId())};
+        return response;
+    }
+
+    // The tutorial's battle has no character yet: the maxima are a new character's.
+    storage::CharacterRow limits;
+    if (!request.characterId.empty()) {
+        const auto character = session.Tx().FindCharacter(session.ProfileId(), request.characterId);
+        if (!character.has_value()) {
+            return Fail(ErrorCode::NotYours, "the character is not the caller's", "Character not found");
+        }
+        limits = *character;
+    }
+
+    std::array<bool, 4> seen{};
+    int64_t total = 0;
+    for (const FightEquipmentDto& line : request.equipment) {
+        const auto type = static_cast<int32_t>(line.type);
+        const auto price = Economy::FightItemPrice(type);
+        if (!price.has_value() || seen[static_cast<std::size_t>(type)]) {
+            return Fail(ErrorCode::BadRequest, "equipment lines are one each of types 1, 2 and 3",
+                        "Bad equipment");
+        }
+        seen[static_cast<std::size_t>(type)] = true;
+        const int32_t maximum = line.type == CharacterEquipmentType::Grenade ? limits.talentGrenade
+                                : line.type == CharacterEquipmentType::Aid   ? limits.talentAid
+                                                                             : Economy::MaxArmorPerFight;
+        if (line.quantity < 0 || line.quantity > maximum) {
+            return Fail(ErrorCode::BadRequest, "equipment quantity above the character's maximum",
+                        "Bad equipment");
+        }
+        if (line.quantity > 0 && line.price != *price) {
+            BackendLog::Warning(
+                "fight item {}: client price {} differs from the server's {}; the server's is charged", type,
+                line.price, *price);
+        }
+        total += static_cast<int64_t>(*price) * line.quantity;
+    }
+    if (total > 0 &&
+        !session.Tx().TryCharge(session.ProfileId(), Economy::Soft, static_cast<int32_t>(total))) {
+        return Fail(ErrorCode::NotEnoughCurrency, "not enough soft currency for the equipment",
+                    "Not enough coins");
+    }
+
+    storage::FightRow fight;
+    fight.profileId = session.ProfileId();
+    fight.clientId = request.id;
+    fight.serverId = Tokens::NewId();
+    fight.characterId = request.characterId;
+    fight.startedAt = now;
+    session.Tx().InsertFight(fight);
+
+    StartFightResponseDto response{request.id, fight.serverId,
+                                   ProfileView::Wallets(session.Tx(), session.ProfileId())};
+    session.Commit();
+    return response;
+}
+
+Outcome<EndFightResponse> FightRules::End(const Credentials& credentials, const EndFightRequestDto& request) {
+    if (!Tokens::IsHex(request.id, Tokens::IdLength)) {
+        return BadFightId();
+    }
+    auto opened = CallerSession::Write(_context, credentials);
+    if (!opened.Ok()) {
+        return opened.Error();
+    }
+    CallerSession& session = opened.Value();
+    const int64_t now = _context.clock.Now();
+    storage::ProfileRow& profile = session.Profile();
+
+    std::optional<storage::CharacterRow> character;
+    if (!request.characterId.empty()) {
+        character = session.Tx().FindCharacter(session.ProfileId(), request.characterId);
+        if (!character.has_value()) {
+            return Fail(ErrorCode::NotYours, "the character is not the caller's", "Character not found");
+        }
+    }
+
+    const auto fight = session.Tx().FindFight(session.ProfileId(), request.id);
+    if (fight.has_value() && fight->endedAt.has_value()) {
+        auto stored = RecordJson::FromText<EndFightResponse>(fight->result.value_or("{}"));
+        stored.wallet = ProfileView::Wallets(session.Tx(), session.ProfileId());
+        return stored;
+    }
+    if (!fight.has_value() && request.hash.has_value()) {
+        return Fail(ErrorCode::NotFound, "no fight of the caller has this id", "Battle not found");
+    }
+
+    const int64_t elapsed = fight.has_value() ? now - fight->startedAt : 0;
+    if (fight.has_value() && request.hash.has_value()) {
+        // The client's own transform of the id this server issued (one definition, shared).
+        const std::string proof = Hasher::Hash(fight->serverId);
+        if (proof.empty() || proof != *request.hash) {
+            return Fail(ErrorCode::BadRequest, "the proof does not match the fight", "Battle not recognised");
+        }
+        if (elapsed > Economy::FightExpirySeconds) {
+            return Fail(ErrorCode::FightExpired, "the fight expired", "Battle expired");
+        }
+    }
+    const bool rewarded =
+        fight.has_value() && request.hash.has_value() && elapsed >= _context.settings.minFightSeconds;
+
+    EndFightResponse result = Unrewarded(profile);
+    if (rewarded) {
+        const auto mode = static_cast<int32_t>(request.matchMode);
+        const auto size = static_cast<int32_t>(request.playersCount);
+        const int32_t frags = std::clamp(request.frags, 0, Economy::MaxFrags(mode, size));
+        const int32_t damage = std::clamp(request.damage, 0, Economy::MaxDamage(mode, size));
+        if (frags != request.frags || damage != request.damage) {
+            BackendLog::Warning("fight end: frags {} and damage {} capped to {} and {}", request.frags,
+                                request.damage, frags, damage);
+        }
+
+        const int32_t baseCoins = (request.isWin ? Economy::WinCoins : Economy::LossCoins) +
+                                  frags * Economy::CoinsPerFrag + damage / Economy::DamagePerCoin;
+        const int32_t fightCoins =
+            std::min(Economy::ApplyCoinTalent(baseCoins, character.has_value() ? character->talentCoin : 1),
+                     Economy::MaxCoinsPerFight);
+        const int32_t gain = std::min((request.isWin ? Economy::WinExperience : Economy::LossExperience) +
+                                          frags * Economy::ExperiencePerFrag,
+                                      Economy::MaxExperiencePerFight);
+
+        const int32_t oldLevel = Economy::LevelOf(profile.experience);
+        profile.experience = Saturating(static_cast<int64_t>(profile.experience) + gain);
+        const int32_t newLevel = Economy::LevelOf(profile.experience);
+        profile.totalBattles = Saturating(static_cast<int64_t>(profile.totalBattles) + 1);
+        if (request.isWin) {
+            profile.wins = Saturating(static_cast<int64_t>(profile.wins) + 1);
+            profile.winStreak = Saturating(static_cast<int64_t>(profile.winStreak) + 1);
+        } else {
+            profile.loses = Saturating(static_cast<int64_t>(profile.loses) + 1);
+            profile.winStreak = 0;
+        }
+        session.Tx().SaveProfile(profile);
+        session.Tx().Credit(session.ProfileId(), Economy::TalentPoints,
+                            (newLevel - oldLevel) * Economy::TalentPointsPerLevel);
+
+        // Only the quests of today move on: those of a day that is over stay as they ended.
+        const int64_t today = Economy::DayOf(now);
+        session.Tx().AddQuestProgress(session.ProfileId(), today,
+                                      static_cast<int32_t>(DailyQuestType::Damage), damage);
+        session.Tx().AddQuestProgress(session.ProfileId(), today, static_cast<int32_t>(DailyQuestType::Frag),
+                                      frags);
+        session.Tx().AddQuestProgress(session.ProfileId(), today, static_cast<int32_t>(DailyQuestType::Fight),
+                                      1);
+        session.Tx().AddScore(session.ProfileId(), Economy::WeekOf(now), frags, damage);
+
+        result = Unrewarded(profile);
+        result.isLevelUp = newLevel > oldLevel;
+        result.coins = GrantCoinsWithinDay(session, now, fightCoins);
+    }
+
+    // The answer is stored without the wallet: a resend gets these fields with the wallet of its time.
+    const std::string stored = RecordText::Write(result);
+    if (fight.has_value()) {
+        session.Tx().FinishFight(session.ProfileId(), request.id, now, stored);
+    } else {
+        storage::FightRow record;
+        record.profileId = session.ProfileId();
+        record.clientId = request.id;
+        record.characterId = request.characterId;
+        record.startedAt = now;
+        record.endedAt = now;
+        record.result = stored;
+        session.Tx().InsertFight(record);
+    }
+    result.wallet = ProfileView::Wallets(session.Tx(), session.ProfileId());
+    session.Commit();
+    return result;
+}
+
+Outcome<EndFightBonusResponse> FightRules::Bonus(const Credentials& credentials,
+                                                 const EndFightBonusRequestDto& request) {
+    if (!Tokens::IsHex(request.id, Tokens::IdLength)) {
+        return BadFightId();
+    }
+    FightLuckyType type = request.luckyType;
+    if (type == FightLuckyType::None && request.isFree) {
+        type = FightLuckyType::Free;
+    }
+    if (type != FightLuckyType::Free && type != FightLuckyType::Pay && type != FightLuckyType::Ad) {
+        return Fail(ErrorCode::BadRequest, "luckyType must be 1, 2 or 3", "Unknown reward card");
+    }
+    if (type == FightLuckyType::Ad && !request.isAdShowed) {
+        return Fail(ErrorCode::BadRequest, "the ad card needs a watched ad", "Watch the ad first");
+    }
+    auto opened = CallerSession::Write(_context, credentials);
+    if (!opened.Ok()) {
+        return opened.Error();
+    }
+    CallerSession& session = opened.Value();
+    const int64_t now = _context.clock.Now();
+
+    const auto fight = session.Tx().FindFight(session.ProfileId(), request.id);
+    if (!fight.has_value()) {
+        return Fail(ErrorCode::NotFound, "no fight of the caller has this id", "Battle not found");
+    }
+    if (!fight->endedAt.has_value()) {
+        return Fail(ErrorCode::Conflict, "the fight has not ended", "Battle not over");
+    }
+    if (fight->bonus.has_value()) {
+        auto stored = RecordJson::FromText<EndFightBonusResponse>(*fight->bonus);
+        stored.wallet = ProfileView::Wallets(session.Tx(), session.ProfileId());
+        return stored;
+    }
+
+    const int32_t fightCoins = RecordJson::FromText<EndFightResponse>(fight->result.value_or("{}")).coins;
+    if (fightCoins <= 0 || (type == FightLuckyType::Pay && fightCoins <= Economy::PaidCardPrice)) {
+        return Fail(ErrorCode::Conflict, "the fight earned too little for this card",
+                    "No reward card for this battle");
+    }
+
+    EndFightBonusResponse result;
+    result.isFree = type == FightLuckyType::Free;
+    int32_t winnings = 0;
+    if (type == FightLuckyType::Free) {
+        result.isWin = Tokens::RandomBelow(100) < Economy::FreeCardWinPercent;
+        winnings = result.isWin ? fightCoins : 0;
+    } else if (type == FightLuckyType::Ad) {
+        result.isWin = true;
+        winnings = fightCoins;
+    } else {
+        if (!session.Tx().TryCharge(session.ProfileId(), Economy::Soft, Economy::PaidCardPrice)) {
+            return Fail(ErrorCode::NotEnoughCurrency, "not enough soft currency for the paid card",
+                        "Not enough coins");
+        }
+        result.isWin = Tokens::RandomBelow(100) < Economy::PaidCardWinPercent;
+        winnings = result.isWin ? fightCoins * Economy::PaidCardMultiplier : 0;
+    }
+    result.luckyCoins = GrantCoinsWithinDay(session, now, winnings);
+    session.Tx().SaveFightBonus(session.ProfileId(), request.id, RecordText::Write(result));
+    result.wallet = ProfileView::Wallets(session.Tx(), session.ProfileId());
+    session.Commit();
+    return result;
+}
+
+}  // namespace backend::rules

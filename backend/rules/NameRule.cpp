@@ -1,0 +1,41 @@
+#include "backend/rules/NameRule.h"
+
+#include <fmt/format.h>
+
+#include "backend/rules/Tokens.h"
+
+namespace backend::rules {
+
+bool NameRule::HasAllowedCharacters(std::string_view name) {
+    for (const char c : name) {
+        const bool allowed =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+        if (!allowed) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<std::string> NameRule::Normalize(std::string_view name) {
+    if (name.size() < MinLength || name.size() > MaxLength || !HasAllowedCharacters(name)) {
+        return std::nullopt;
+    }
+    std::string upper(name);
+    for (char& c : upper) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return upper;
+}
+
+bool NameRule::IsAcceptableImported(std::string_view name) {
+    return name.size() >= MinLength && name.size() <= MaxImportedLength && HasAllowedCharacters(name);
+}
+
+std::string NameRule::Generated() {
+    return fmt::format("Player_{}", 10000 + Tokens::RandomBelow(999999 - 10000 + 1));
+}
+
+}  // namespace backend::rules

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace backend::rules {
+
+// Player names are shown in other players' leaderboards, so they hold no markup and no look-alike
+// letters: ASCII letters, digits and the underscore only.
+class NameRule {
+  public:
+    static constexpr std::size_t MinLength = 3;
+    static constexpr std::size_t MaxLength = 12;
+    // Generated and imported names ("Player_123456") may be a little longer than chosen ones.
+    static constexpr std::size_t MaxImportedLength = 16;
+
+    // A chosen nickname in its stored form (upper case), or nothing when the rule refuses it.
+    static std::optional<std::string> Normalize(std::string_view name);
+    // Whether a name from the earlier offline profile can be kept as it is.
+    static bool IsAcceptableImported(std::string_view name);
+    // "Player_" and six random digits, as the offline game makes them.
+    static std::string Generated();
+
+  private:
+    static bool HasAllowedCharacters(std::string_view name);
+};
+
+}  // namespace backend::rules

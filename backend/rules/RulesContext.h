@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "backend/rules/Clock.h"
+#include "backend/rules/ReceiptVerifier.h"
+#include "backend/rules/SocialTokenVerifier.h"
+#include "backend/storage/Storage.h"
+
+namespace backend::rules {
+
+struct RulesSettings {
+    // Accepted application versions by OsType (1 Android, 2 iOS); entries are prefixes.
+    std::map<int32_t, std::vector<std::string>> acceptedVersions{};
+    // An end report sooner than this after the start earns nothing (the battle cannot have been played).
+    int32_t minFightSeconds = 10;
+    bool allowMultiPlayer = true;
+    bool allowFaceBook = true;
+};
+
+// What every rule works with. The references outlive the rules.
+struct RulesContext {
+    storage::Storage& storage;
+    const Clock& clock;
+    const SocialTokenVerifier& socialTokens;
+    const ReceiptVerifier& receipts;
+    RulesSettings settings{};
+};
+
+// What a request says about its sender, from its headers.
+struct Credentials {
+    std::string token{};     // "X-UserToken"; empty when absent
+    std::string deviceId{};  // "X-DeviceId"; recorded, never a login
+};
+
+}  // namespace backend::rules

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "backend/storage/Storage.h"
+#include "backend/storage/sqlite/SqliteDatabase.h"
+
+namespace backend::storage::sqlite {
+
+// The SQLite storage: one database file in WAL mode. Readers run side by side, each on a connection of
+// a pool (one per request in flight) and its own snapshot. Writers take `_writeLock` and then
+// `BEGIN IMMEDIATE` on the one write connection: the lock queues the writers of this process without
+// SQLite's sleeping busy handler, BEGIN IMMEDIATE (with a busy timeout) keeps other processes on the same
+// file out, and a connection that alone writes keeps its page cache (SQLite drops a connection's cache
+// whenever another connection wrote in between).
+//
+// Checkpoints (copying the write-ahead log back into the database file, the only step that waits for the
+// disk with synchronous=NORMAL) run on a thread of their own, never inside a request's commit.
+class SqliteStorage final : public Storage {
+  public:
+    struct Options {
+        std::string path{};
+        // "NORMAL" keeps every commit safe against a crash of the process; "FULL" also against a power
+        // loss, at the price of one fsync per write request.
+        std::string synchronous = "NORMAL";
+        int busyTimeoutMs = 5000;
+        // How often the background thread copies the log back into the database file.
+        std::chrono::milliseconds checkpointInterval{100};
+    };
+
+    // Opens or creates the file and migrates its schema. Throws SqliteError when it cannot.
+    explicit SqliteStorage(Options options);
+    ~SqliteStorage() override;
+
+    std::unique_ptr<Transaction> Read() override;
+    std::unique_ptr<Transaction> Write() override;
+    void BeginWriteBatch() override;
+    bool EndWriteBatch() override;
+
+    // Takes a connection back from a transaction; an empty one (closed after a failure) is replaced
+    // when next needed.
+    void Release(std::unique_ptr<SqliteConnection> connection, bool writer);
+    // A request of the open batch could not be undone: the whole batch rolls back at its end.
+    void BreakBatch() { _batchBroken = true; }
+
+  private:
+    std::unique_ptr<SqliteConnection> Acquire();
+    std::unique_ptr<SqliteConnection> Open() const;
+    void CheckpointLoop();
+
+    Options _options;
+    std::mutex _poolLock{};
+    std::vector<std::unique_ptr<SqliteConnection>> _idle{};
+    std::mutex _writeLock{};
+    std::unique_ptr<SqliteConnection> _writer{};  // guarded by _writeLock
+    // The open write batch, if any: it holds _writeLock from its BEGIN IMMEDIATE to its end, and only its
+    // thread opens transactions in it.
+    std::unique_lock<std::mutex> _batchLock{};
+    std::thread::id _batchThread{};
+    bool _batchBroken = false;
+
+    std::mutex _checkpointLock{};
+    std::condition_variable _checkpointWake{};
+    bool _stopping = false;
+    std::thread _checkpointer{};  // started last, stopped first
+};
+
+}  // namespace backend::storage::sqlite

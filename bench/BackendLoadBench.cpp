@@ -1,0 +1,371 @@
+// Load on the game backend over loopback, with its two ceilings measured in the same run:
+// - BareRestinio: a RESTinio server on the same thread count answering a fixed envelope, no router, no
+//   storage: what the HTTP layer alone can do;
+// - SqliteCommitLoop: one thread committing one conditional balance update per transaction with the
+//   backend's pragmas (WAL, synchronous NORMAL): what the single SQLite writer alone can do;
+// - BackendAuth: "GET /api/auth" (a read transaction and the whole profile answer);
+// - BackendFight: battle start + end pairs (two write requests each; counted as two requests), with the
+//   writes committed in groups (the default) and, as BackendFightUnbatched, each in its own transaction.
+// Each client is one keep-alive connection on its own thread. The counters: requests/s (commits/s for
+// the SQLite loop), p50 and p99 latency in microseconds. BACKEND_BENCH_SECONDS sets the length of each
+// run (default 3).
+
+#include <benchmark/benchmark.h>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+#include <restinio/all.hpp>
+
+#include "backend/rules/Tokens.h"
+#include "game/profile/records/Hasher.h"
+#include "tests/support/BackendProcess.h"
+#include "tests/support/LoopbackHttpClient.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using test_support::LoopbackHttpClient;
+
+std::chrono::milliseconds RunLength() {
+    const char* seconds = std::getenv("BACKEND_BENCH_SECONDS");
+    return std::chrono::milliseconds(seconds != nullptr ? static_cast<int64_t>(std::atof(seconds) * 1000)
+                                                        : 3000);
+}
+
+struct LoadResult {
+    double requestsPerSecond = 0;
+    double p50Micros = 0;
+    double p99Micros = 0;
+    int64_t failures = 0;
+};
+
+// One client's work: `Setup` once (not timed), then `Step` again and again; a step answers how many
+// requests it made and records each one's latency.
+class LoadClient {
+  public:
+    virtual ~LoadClient() = default;
+    virtual void Setup() {}
+    // Answers false when a request failed.
+    virtual bool Step(std::vector<double>& latencies) = 0;
+};
+
+template <class MakeClient>
+LoadResult RunLoad(int clients, MakeClient makeClient) {
+    std::vector<std::unique_ptr<LoadClient>> all;
+    for (int i = 0; i < clients; ++i) {
+        all.push_back(makeClient(i));
+        all.back()->Setup();
+    }
+    std::vector<std::vector<double>> latencies(static_cast<std::size_t>(clients));
+    std::atomic<int64_t> failures{0};
+    std::atomic<bool> go{false};
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < clients; ++i) {
+        threads.emplace_back([&, i] {
+            auto& own = latencies[static_cast<std::size_t>(i)];
+            own.reserve(1 << 16);
+            while (!go.load()) {
+            }
+            while (!stop.load(std::memory_order_relaxed)) {
+                if (!all[static_cast<std::size_t>(i)]->Step(own)) {
+                    ++failures;
+                }
+            }
+        });
+    }
+    const auto started = Clock::now();
+    go = true;
+    std::this_thread::sleep_for(RunLength());
+    stop = true;
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+
+    std::vector<double> merged;
+    for (const auto& own : latencies) {
+        merged.insert(merged.end(), own.begin(), own.end());
+    }
+    LoadResult result;
+    result.failures = failures.load();
+    if (merged.empty()) {
+        return result;
+    }
+    std::sort(merged.begin(), merged.end());
+    result.requestsPerSecond = static_cast<double>(merged.size()) / seconds;
+    result.p50Micros = merged[merged.size() / 2];
+    result.p99Micros = merged[std::min(merged.size() - 1, merged.size() * 99 / 100)];
+    return result;
+}
+
+void Report(benchmark::State& state, const LoadResult& result, const char* rateName = "req_per_s") {
+    state.counters[rateName] = result.requestsPerSecond;
+    state.counters["p50_us"] = result.p50Micros;
+    state.counters["p99_us"] = result.p99Micros;
+    state.counters["failures"] = static_cast<double>(result.failures);
+    if (result.failures > 0) {
+        state.SkipWithError("some requests failed");
+    }
+}
+
+// A request on the client's connection, timed.
+LoopbackHttpClient::Response Timed(LoopbackHttpClient& client, std::vector<double>& latencies,
+                                   const char* method, const std::string& target, const std::string& body,
+                                   const std::vector<LoopbackHttpClient::Header>& headers) {
+    const auto started = Clock::now();
+    auto response = client.Send(method, target, body, headers);
+    latencies.push_back(std::chrono::duration<double, std::micro>(Clock::now() - started).count());
+    return response;
+}
+
+// --- the ceiling of the HTTP layer
+
+class BareServer {
+  public:
+    BareServer() {
+        using Traits = restinio::traits_t<restinio::asio_timer_manager_t, restinio::null_logger_t>;
+        const std::size_t threads = std::max(1u, std::thread::hardware_concurrency());
+        auto settings =
+            restinio::server_settings_t<Traits>{}
+                .address("127.0.0.1")
+                .port(0)
+                .concurrent_accepts_count(threads)
+                .acceptor_post_bind_hook(
+                    [this](asio::ip::tcp::acceptor& acceptor) { _port = acceptor.local_endpoint().port(); })
+                .request_handler([](const restinio::request_handle_t& request) {
+                    return request->create_response()
+                        .append_header(restinio::http_field::content_type, "application/json; charset=utf-8")
+                        .set_body(R"({"data":"1.1","success":true,"error":null})")
+                        .done();
+                });
+        _server = restinio::run_async(restinio::own_io_context(), std::move(settings), threads);
+    }
+    uint16_t Port() const { return _port.load(); }
+
+  private:
+    std::atomic<uint16_t> _port{0};
+    restinio::running_server_handle_t<
+        restinio::traits_t<restinio::asio_timer_manager_t, restinio::null_logger_t>>
+        _server;
+};
+
+class BareClient final : public LoadClient {
+  public:
+    explicit BareClient(uint16_t port) : _client("127.0.0.1", port) {}
+    bool Step(std::vector<double>& latencies) override {
+        return Timed(_client, latencies, "GET", "/api/version/api", {}, {}).status == 200;
+    }
+
+  private:
+    LoopbackHttpClient _client;
+};
+
+void BareRestinio(benchmark::State& state) {
+    BareServer server;
+    for (auto _ : state) {
+        Report(state, RunLoad(static_cast<int>(state.range(0)),
+                              [&](int) { return std::make_unique<BareClient>(server.Port()); }));
+    }
+}
+
+// --- the ceiling of the storage
+
+void SqliteCommitLoop(benchmark::State& state) {
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("sqlite-bench-" + backend::rules::Tokens::NewId());
+    std::filesystem::create_directories(folder);
+    sqlite3* db = nullptr;
+    sqlite3_open((folder / "bench.db").c_str(), &db);
+    sqlite3_exec(db,
+                 "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON;"
+                 "CREATE TABLE wallet (profile_id INTEGER NOT NULL, type INTEGER NOT NULL,"
+                 " value INTEGER NOT NULL CHECK (value >= 0), PRIMARY KEY (profile_id, type)) WITHOUT ROWID;"
+                 "INSERT INTO wallet VALUES (1, 1, 2000000000);",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt* charge = nullptr;
+    sqlite3_prepare_v2(
+        db, "UPDATE wallet SET value = value - ?1 WHERE profile_id = ?2 AND type = ?3 AND value >= ?1", -1,
+        &charge, nullptr);
+    for (auto _ : state) {
+        std::vector<double> latencies;
+        const auto started = Clock::now();
+        const auto until = started + RunLength();
+        while (Clock::now() < until) {
+            const auto begin = Clock::now();
+            sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+            sqlite3_bind_int(charge, 1, 1);
+            sqlite3_bind_int(charge, 2, 1);
+            sqlite3_bind_int(charge, 3, 1);
+            sqlite3_step(charge);
+            sqlite3_reset(charge);
+            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+            latencies.push_back(std::chrono::duration<double, std::micro>(Clock::now() - begin).count());
+        }
+        const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+        std::sort(latencies.begin(), latencies.end());
+        LoadResult result;
+        result.requestsPerSecond = static_cast<double>(latencies.size()) / seconds;
+        result.p50Micros = latencies[latencies.size() / 2];
+        result.p99Micros = latencies[latencies.size() * 99 / 100];
+        Report(state, result, "commits_per_s");
+    }
+    sqlite3_finalize(charge);
+    sqlite3_close(db);
+    std::filesystem::remove_all(folder);
+}
+
+// --- the backend itself
+
+// The server as it runs by default, or with one transaction per write request (`--write-batch 1`).
+test_support::BackendProcess& Backend(bool batched = true) {
+    const auto make = [](const char* batch) {
+        test_support::BackendProcess::Options options;
+        options.apiKey = "benchky";
+        options.extraArguments = {"--write-batch", batch};
+        return std::make_unique<test_support::BackendProcess>(options);
+    };
+    static const auto grouped = make("32");
+    static const auto single = make("1");
+    test_support::BackendProcess& process = batched ? *grouped : *single;
+    if (!process.IsRunning()) {
+        process.Start();
+    }
+    return process;
+}
+
+// A player of its own on a keep-alive connection.
+class PlayerClient : public LoadClient {
+  public:
+    explicit PlayerClient(uint16_t port) : _client("127.0.0.1", port) {
+        _client.SetDefaultHeader("X-ApiKey", "benchky");
+        _client.SetDefaultHeader("X-AppVersion", "1.1");
+        _client.SetDefaultHeader("X-GameVersion", "1.1.0");
+    }
+
+    void Setup() override {
+        const nlohmann::json import = {{"isTutorialCompleted", true},
+                                       {"playerCharacterFraction", 0},
+                                       {"playerHaveFraction", false},
+                                       {"playerCharacterSelectedLevel", 0},
+                                       {"playerCharacterMaxLevel", 0},
+                                       {"playerWeaponsList", nlohmann::json::array()},
+                                       {"playerSelectedWeapon", 0},
+                                       {"playerTotalBattles", 0},
+                                       {"playerWins", 0},
+                                       {"playerLoses", 0},
+                                       {"playerHaveOfferAtBattles", 0},
+                                       {"playerLevel", 1},
+                                       {"playerGrenadeMaxCount", 1},
+                                       {"playerAidMaxCount", 1},
+                                       {"playerCoinMultiplier", 1},
+                                       {"playerTalentsPoints", 0},
+                                       {"playerExperience", 0},
+                                       {"playerCriticalChance", 20},
+                                       {"playerName", ""},
+                                       {"playerSoftCurrency", 0},
+                                       {"playerDeadWithoutAds", 0},
+                                       {"playerWinsWithoutAds", 0},
+                                       {"winStreakCount", 0},
+                                       {"playerLevelExperienceProgress", 0}};
+        const auto imported = _client.Post("/api/auth/import", import.dump());
+        _token = nlohmann::json::parse(imported.body).at("data").at("token");
+        _headers = {{"X-UserToken", _token}};
+        const auto created = _client.Post("/api/character/create", R"({"fraction":1})", _headers);
+        for (const auto& character :
+             nlohmann::json::parse(created.body).at("data").at("player").at("characters")) {
+            _character = character.at("id");
+        }
+    }
+
+  protected:
+    LoopbackHttpClient _client;
+    std::string _token;
+    std::string _character;
+    std::vector<LoopbackHttpClient::Header> _headers;
+};
+
+class AuthClient final : public PlayerClient {
+  public:
+    using PlayerClient::PlayerClient;
+    bool Step(std::vector<double>& latencies) override {
+        const auto response = Timed(_client, latencies, "GET", "/api/auth", {}, _headers);
+        return response.status == 200 && response.body.find(R"("success":true)") != std::string::npos;
+    }
+};
+
+class FightClient final : public PlayerClient {
+  public:
+    using PlayerClient::PlayerClient;
+    bool Step(std::vector<double>& latencies) override {
+        const std::string fightId = backend::rules::Tokens::NewId();
+        const nlohmann::json start = {{"id", fightId},
+                                      {"characterId", _character},
+                                      {"equipment",
+                                       {{{"type", 3}, {"price", 20}, {"quantity", 0}},
+                                        {{"type", 2}, {"price", 10}, {"quantity", 0}},
+                                        {{"type", 1}, {"price", 25}, {"quantity", 0}}}}};
+        const auto started = Timed(_client, latencies, "POST", "/api/fight/start", start.dump(), _headers);
+        const auto answer = nlohmann::json::parse(started.body, nullptr, false);
+        if (started.status != 200 || !answer.value("success", false)) {
+            return false;
+        }
+        const nlohmann::json end = {
+            {"onlineRoomName", ""},
+            {"isWin", true},
+            {"frags", 4},
+            {"damage", 2400},
+            {"matchMode", 2},
+            {"playerTeam", 1},
+            {"isOnlineMatch", false},
+            {"characterId", _character},
+            {"id", fightId},
+            {"hash", Script::Profile::Hasher::Hash(answer["data"]["serverId"].get<std::string>())},
+            {"playersCount", 3}};
+        const auto ended = Timed(_client, latencies, "POST", "/api/fight/end", end.dump(), _headers);
+        return ended.status == 200 && ended.body.find(R"("success":true)") != std::string::npos;
+    }
+};
+
+void BackendAuth(benchmark::State& state) {
+    const uint16_t port = Backend().Port();
+    for (auto _ : state) {
+        Report(state, RunLoad(static_cast<int>(state.range(0)),
+                              [&](int) { return std::make_unique<AuthClient>(port); }));
+    }
+}
+
+void BackendFight(benchmark::State& state) {
+    const uint16_t port = Backend(true).Port();
+    for (auto _ : state) {
+        Report(state, RunLoad(static_cast<int>(state.range(0)),
+                              [&](int) { return std::make_unique<FightClient>(port); }));
+    }
+}
+
+void BackendFightUnbatched(benchmark::State& state) {
+    const uint16_t port = Backend(false).Port();
+    for (auto _ : state) {
+        Report(state, RunLoad(static_cast<int>(state.range(0)),
+                              [&](int) { return std::make_unique<FightClient>(port); }));
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BareRestinio)->Arg(16)->Arg(64)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(SqliteCommitLoop)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BackendAuth)->Arg(16)->Arg(64)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BackendFight)->Arg(16)->Arg(64)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BackendFightUnbatched)->Arg(16)->Arg(64)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);

@@ -1,0 +1,297 @@
+// The SQLite storage on its own: the invariants its schema keeps whatever a rule does.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "backend/storage/sqlite/SqliteDatabase.h"
+#include "backend/storage/sqlite/SqliteSchema.h"
+#include "backend/storage/sqlite/SqliteStorage.h"
+#include "tests/backend/BackendTestKit.h"
+
+namespace backend_tests {
+namespace {
+
+using backend::storage::ConstraintError;
+using backend::storage::ProfileRow;
+using backend::storage::Wallets;
+using backend::storage::sqlite::SqliteConnection;
+using backend::storage::sqlite::SqliteError;
+using backend::storage::sqlite::SqliteSchema;
+using backend::storage::sqlite::SqliteStorage;
+
+class SqliteStorageTest : public ::testing::Test {
+  protected:
+    std::string Path() const { return (_folder.Path() / "backend.db").string(); }
+    std::unique_ptr<SqliteStorage> Open() {
+        return std::make_unique<SqliteStorage>(SqliteStorage::Options{Path()});
+    }
+
+    int64_t AddProfile(SqliteStorage& storage, const std::string& name, Wallets wallets = {1000, 0, 0}) {
+        auto transaction = storage.Write();
+        ProfileRow profile;
+        profile.name = name;
+        const int64_t id = transaction->CreateProfile(profile, wallets);
+        transaction->Commit();
+        return id;
+    }
+
+    TempFolder _folder;
+};
+
+TEST_F(SqliteStorageTest, NewDatabaseIsInWalModeAtTheCurrentSchemaVersion) {
+    Open();
+    SqliteConnection connection(Path());
+    EXPECT_EQ(connection.PragmaText("journal_mode"), "wal");
+    EXPECT_EQ(SqliteSchema::VersionOf(connection), SqliteSchema::CurrentVersion());
+}
+
+TEST_F(SqliteStorageTest, ReopeningKeepsTheDataAndDoesNotMigrateAgain) {
+    int64_t id = 0;
+    {
+        auto storage = Open();
+        id = AddProfile(*storage, "KEPT");
+    }
+    auto storage = Open();
+    auto transaction = storage->Read();
+    ASSERT_TRUE(transaction->LoadProfile(id).has_value());
+    EXPECT_EQ(transaction->LoadProfile(id)->name, "KEPT");
+    SqliteConnection connection(Path());
+    auto versions = connection.Statement("SELECT COUNT(*) FROM schema_version");
+    ASSERT_TRUE(versions->Step());
+    EXPECT_EQ(versions->Int(0), SqliteSchema::CurrentVersion());
+}
+
+TEST_F(SqliteStorageTest, ADatabaseOfANewerServerIsRefused) {
+    Open();
+    {
+        SqliteConnection connection(Path());
+        connection.Statement("INSERT INTO schema_version (version) VALUES (?1)")
+            ->Bind(1, SqliteSchema::CurrentVersion() + 1)
+            .Run();
+    }
+    EXPECT_THROW(Open(), SqliteError);
+}
+
+TEST_F(SqliteStorageTest, TheSchemaItselfRefusesANegativeBalance) {
+    auto storage = Open();
+    const int64_t id = AddProfile(*storage, "P1", {5, 0, 0});
+    SqliteConnection connection(Path());
+    auto update = connection.Statement("UPDATE wallet SET value = -1 WHERE profile_id = ?1 AND type = 1");
+    update->Bind(1, id);
+    try {
+        update->Run();
+        FAIL() << "a negative balance was written";
+    } catch (const SqliteError& error) {
+        EXPECT_TRUE(error.IsConstraint()) << error.what();
+    }
+}
+
+TEST_F(SqliteStorageTest, ChargesAreConditional) {
+    struct Case {
+        int32_t balance;
+        int32_t amount;
+        bool charged;
+        int32_t after;
+    };
+    const Case cases[] = {{100, 100, true, 0}, {100, 1, true, 99}, {100, 101, false, 100},
+                          {0, 0, true, 0},     {0, 1, false, 0},   {100, -5, false, 100}};
+    auto storage = Open();
+    int index = 0;
+    for (const Case& c : cases) {
+        const int64_t id = AddProfile(*storage, "C" + std::to_string(index++), {c.balance, 0, 0});
+        auto transaction = storage->Write();
+        EXPECT_EQ(transaction->TryCharge(id, 1, c.amount), c.charged) << c.balance << " - " << c.amount;
+        EXPECT_EQ(transaction->LoadWallets(id)[0], c.after) << c.balance << " - " << c.amount;
+        transaction->Commit();
+    }
+}
+
+TEST_F(SqliteStorageTest, CreditSaturatesInsteadOfOverflowing) {
+    auto storage = Open();
+    const int64_t id = AddProfile(*storage, "RICH", {2147483600, 0, 0});
+    auto transaction = storage->Write();
+    transaction->Credit(id, 1, 1000);
+    EXPECT_EQ(transaction->LoadWallets(id)[0], 2147483647);
+}
+
+TEST_F(SqliteStorageTest, ATransactionDroppedWithoutCommitLeavesNothing) {
+    auto storage = Open();
+    const int64_t id = AddProfile(*storage, "ROLL", {100, 0, 0});
+    {
+        auto transaction = storage->Write();
+        ASSERT_TRUE(transaction->TryCharge(id, 1, 60));
+        transaction->AddSkin(id, 3);
+    }
+    auto transaction = storage->Read();
+    EXPECT_EQ(transaction->LoadWallets(id)[0], 100);
+    EXPECT_TRUE(transaction->LoadSkins(id).empty());
+}
+
+TEST_F(SqliteStorageTest, OnceOnlyWritesSucceedOnce) {
+    auto storage = Open();
+    const int64_t id = AddProfile(*storage, "ONCE");
+    auto transaction = storage->Write();
+
+    EXPECT_TRUE(transaction->TryClaim("daily_reward", 7, id, 1));
+    EXPECT_FALSE(transaction->TryClaim("daily_reward", 7, id, 2));
+    EXPECT_TRUE(transaction->TryClaim("daily_reward", 8, id, 2));
+    EXPECT_TRUE(transaction->HasClaim("daily_reward", 7, id));
+
+    EXPECT_TRUE(transaction->TryRecordRequest("show_ad", id, "r1", 1));
+    EXPECT_FALSE(transaction->TryRecordRequest("show_ad", id, "r1", 2));
+    EXPECT_TRUE(transaction->TryRecordRequest("rate_us", id, "r1", 2));
+
+    backend::storage::FightRow fight;
+    fight.profileId = id;
+    fight.clientId = "f1";
+    fight.serverId = "s1";
+    transaction->InsertFight(fight);
+    EXPECT_THROW(transaction->InsertFight(fight), ConstraintError);
+    EXPECT_FALSE(transaction->SaveFightBonus(id, "f1", "{}")) << "a bonus before the end";
+    EXPECT_TRUE(transaction->FinishFight(id, "f1", 5, R"({"coins":1})"));
+    EXPECT_FALSE(transaction->FinishFight(id, "f1", 6, R"({"coins":2})"));
+    EXPECT_EQ(transaction->FindFight(id, "f1")->result, R"({"coins":1})");
+    EXPECT_TRUE(transaction->SaveFightBonus(id, "f1", "{}"));
+    EXPECT_FALSE(transaction->SaveFightBonus(id, "f1", "{}"));
+
+    backend::storage::ErrorReportRow report;
+    report.id = "e1";
+    EXPECT_TRUE(transaction->InsertErrorReport(report));
+    EXPECT_FALSE(transaction->InsertErrorReport(report));
+
+    transaction->InsertPurchase({"txn", id, "req", "key", 1});
+    EXPECT_THROW(transaction->InsertPurchase({"txn", id, "req2", "key", 1}), ConstraintError);
+    EXPECT_THROW(transaction->InsertPurchase({"txn2", id, "req", "key", 1}), ConstraintError);
+}
+
+TEST_F(SqliteStorageTest, NamesAreUniqueWithoutRegardToCase) {
+    auto storage = Open();
+    const int64_t first = AddProfile(*storage, "Player_1");
+    auto transaction = storage->Write();
+    EXPECT_TRUE(transaction->IsNameTaken("PLAYER_1", 0));
+    EXPECT_TRUE(transaction->IsNameTaken("player_1", 0));
+    EXPECT_FALSE(transaction->IsNameTaken("PLAYER_1", first)) << "a profile does not collide with itself";
+    ProfileRow other;
+    other.name = "PLAYER_1";
+    EXPECT_THROW(transaction->CreateProfile(other, {0, 0, 0}), ConstraintError);
+}
+
+TEST_F(SqliteStorageTest, TextIsStoredLiterally) {
+    const std::string texts[] = {"Robert'); DROP TABLE profile;--", "\" OR 1=1 --",
+                                 "<script>alert(1)</script>", "name\nwith\0zero", "%_*?"};
+    auto storage = Open();
+    for (const std::string& text : texts) {
+        const int64_t id = AddProfile(*storage, text);
+        auto transaction = storage->Write();
+        EXPECT_EQ(transaction->LoadProfile(id)->name, text);
+        EXPECT_FALSE(transaction->FindCharacter(id, text).has_value());
+        EXPECT_FALSE(transaction->FindImport(text, 0).has_value());
+        transaction->Commit();
+    }
+    auto transaction = storage->Read();
+    EXPECT_TRUE(transaction->LoadProfile(1).has_value()) << "the profile table is still there";
+}
+
+TEST_F(SqliteStorageTest, ParallelWriteTransactionsNeverOverdrawABalance) {
+    auto storage = Open();
+    const int64_t id = AddProfile(*storage, "SHARED", {1000, 0, 0});
+    std::atomic<int> charged{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 32; ++i) {
+        threads.emplace_back([&] {
+            for (int n = 0; n < 5; ++n) {
+                auto transaction = storage->Write();
+                if (transaction->TryCharge(id, 1, 70)) {
+                    ++charged;
+                }
+                transaction->Commit();
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(charged.load(), 1000 / 70);
+    EXPECT_EQ(storage->Read()->LoadWallets(id)[0], 1000 % 70);
+}
+
+TEST_F(SqliteStorageTest, LeaderboardPlacesAreSharedByEqualScores) {
+    auto storage = Open();
+    const int64_t a = AddProfile(*storage, "A");
+    const int64_t b = AddProfile(*storage, "B");
+    const int64_t c = AddProfile(*storage, "C");
+    const int64_t d = AddProfile(*storage, "D");
+    auto transaction = storage->Write();
+    transaction->AddScore(a, 1, 10, 100);
+    transaction->AddScore(b, 1, 10, 50);
+    transaction->AddScore(c, 1, 4, 0);
+    transaction->AddScore(c, 1, 1, 0);    // adds up
+    transaction->AddScore(d, 2, 99, 99);  // another period
+    const auto top = transaction->TopScores(1, backend::storage::ScoreKind::Frags, 10);
+    ASSERT_EQ(top.size(), 3u);
+    EXPECT_EQ(top[0].place, 1);
+    EXPECT_EQ(top[1].place, 1);
+    EXPECT_EQ(top[2].place, 3);
+    EXPECT_EQ(top[2].value, 5);
+    EXPECT_EQ(transaction->ScoreOf(c, 1, backend::storage::ScoreKind::Frags)->place, 3);
+    EXPECT_FALSE(transaction->ScoreOf(c, 1, backend::storage::ScoreKind::Damage).has_value())
+        << "zero is no score";
+    EXPECT_EQ(transaction->TopScores(1, backend::storage::ScoreKind::Damage, 1).front().profileId, a);
+}
+
+TEST_F(SqliteStorageTest, AWriteBatchCommitsTogetherAndKeepsEachRequestAllOrNothing) {
+    auto storage = Open();
+    const int64_t id = AddProfile(*storage, "BATCH", {100, 0, 0});
+    storage->BeginWriteBatch();
+    {
+        auto kept = storage->Write();
+        ASSERT_TRUE(kept->TryCharge(id, 1, 30));
+        kept->Commit();
+    }
+    {
+        auto dropped = storage->Write();
+        ASSERT_TRUE(dropped->TryCharge(id, 1, 50));
+        dropped->AddSkin(id, 2);
+    }  // no Commit: its savepoint rolls back
+    {
+        auto later = storage->Write();
+        EXPECT_EQ(later->LoadWallets(id)[0], 70) << "a later request sees the earlier ones of its batch";
+        later->Commit();
+    }
+    EXPECT_EQ(storage->Read()->LoadWallets(id)[0], 100) << "nothing is visible before the batch commits";
+    ASSERT_TRUE(storage->EndWriteBatch());
+    auto read = storage->Read();
+    EXPECT_EQ(read->LoadWallets(id)[0], 70);
+    EXPECT_TRUE(read->LoadSkins(id).empty());
+}
+
+TEST_F(SqliteStorageTest, LogTablesKeepOnlyTheNewestRows) {
+    auto storage = Open();
+    auto transaction = storage->Write();
+    for (int i = 0; i < 10; ++i) {
+        backend::storage::ErrorReportRow report;
+        report.id = "r" + std::to_string(i);
+        transaction->InsertErrorReport(report);
+    }
+    std::vector<backend::storage::TimingRow> rows(10, {"GET", "/api/auth", 5});
+    transaction->InsertTimings(std::nullopt, 1, rows);
+    transaction->TrimLogs(3, 4);
+    transaction->Commit();
+
+    SqliteConnection connection(Path());
+    auto reports = connection.Statement("SELECT id FROM error_report ORDER BY rowid");
+    std::vector<std::string> kept;
+    while (reports->Step()) {
+        kept.push_back(reports->Text(0));
+    }
+    EXPECT_EQ(kept, (std::vector<std::string>{"r7", "r8", "r9"}));
+    auto timings = connection.Statement("SELECT COUNT(*) FROM timing_log");
+    ASSERT_TRUE(timings->Step());
+    EXPECT_EQ(timings->Int(0), 4);
+}
+
+}  // namespace
+}  // namespace backend_tests
