@@ -436,8 +436,8 @@ GameObject& Runtime::CreateObject(std::string name, Transform* parent, bool ui) 
     return ref;
 }
 
-GameObject& Runtime::InstantiateTemplate(const Template& source, std::optional<Pose> pose,
-                                         Transform* parent, const ObjectBuilder& beforeWake) {
+GameObject& Runtime::InstantiateTemplate(const Template& source, std::optional<Pose> pose, Transform* parent,
+                                         const ObjectBuilder& beforeWake) {
     BeginBuilding();
     GameObject& object = CreateObject(source.Path() + "(Clone)", parent, source.Ui());
     object._templateName = source.Path();
