@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libfmt-dev libspdlog-dev nlohmann-json3-dev libglm-dev libcli11-dev libsqlite3-dev
   librestinio-dev libasio-dev libhttp-parser-dev libcurl4-openssl-dev libssl-dev
-  libbullet-dev librecast-dev
+  libbullet-dev librecast-dev openssl
 )
 
 missing=()
