@@ -7,14 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ChildProcess.h"
+
 namespace test_support {
 
 // The real `game-backend` executable as a child process on a loopback port, with a database in a
 // temporary folder of its own. Start() returns once the server printed its "listening on ..." line;
 // Stop() sends SIGTERM and waits for the exit; Restart() runs it again on the same database and, when
 // the port is still free, the same port. The folder (database, log) is removed on destruction.
-// Standard output and error go to a log file rather than a pipe, so a chatty server never blocks. The
-// server is stopped when the process that started it dies (start it from a thread that lives as long).
+// The server's output goes to a log file; it is stopped when the process that started it dies.
 //
 // Needs only the standard library and POSIX: the load benchmark builds it too.
 class BackendProcess {
@@ -49,8 +50,8 @@ class BackendProcess {
     // Stop() and Start() on the same database, the same port when possible; answers the stop's status.
     int Restart();
 
-    bool IsRunning() const { return _pid > 0; }
-    pid_t Pid() const { return _pid; }
+    bool IsRunning() const { return _process.IsRunning(); }
+    pid_t Pid() const { return _process.Pid(); }
     // "http://127.0.0.1:PORT"
     const std::string& BaseUrl() const { return _baseUrl; }
     uint16_t Port() const { return _port; }
@@ -67,7 +68,7 @@ class BackendProcess {
     std::string _logPath{};
     std::string _baseUrl{};
     uint16_t _port = 0;
-    pid_t _pid = -1;
+    ChildProcess _process;
 };
 
 }  // namespace test_support

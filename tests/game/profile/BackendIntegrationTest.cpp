@@ -1,6 +1,5 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <cstdint>
 #include <regex>
@@ -8,6 +7,7 @@
 
 #include "engine/core/Random.h"
 #include "game/profile/records/WireRecords.h"
+#include "tests/game/profile/BackendDatabase.h"
 #include "tests/game/profile/BackendTestFixture.h"
 #include "tests/game/profile/HangarUiScene.h"
 #include "tests/support/BackendProcess.h"
@@ -15,6 +15,7 @@
 namespace {
 
 using backend_testing::BackendTest;
+using backend_testing::Database;
 using backend_testing::HangarUi;
 using Script::Profile::BackendOperationWindow;
 using Script::Profile::BackendRepository;
@@ -41,37 +42,6 @@ std::string ProofOf(const std::string& serverId) {
     }
     return proof;
 }
-
-// Read-only looks into the server's database (WAL: readers never block the server).
-class Database {
-  public:
-    explicit Database(const std::string& path) {
-        if (sqlite3_open_v2(path.c_str(), &_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-            throw std::runtime_error("cannot open " + path);
-        }
-        sqlite3_busy_timeout(_db, 2000);
-    }
-    ~Database() { sqlite3_close(_db); }
-    Database(const Database&) = delete;
-    Database& operator=(const Database&) = delete;
-
-    std::vector<std::string> Column(const std::string& sql) const {
-        std::vector<std::string> values;
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(_db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
-            return values;
-        }
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            const auto* text = sqlite3_column_text(statement, 0);
-            values.emplace_back(text != nullptr ? reinterpret_cast<const char*>(text) : "");
-        }
-        sqlite3_finalize(statement);
-        return values;
-    }
-
-  private:
-    sqlite3* _db = nullptr;
-};
 
 BackendProcess::Options ProcessOptions() {
     BackendProcess::Options options;
