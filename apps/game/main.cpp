@@ -1,13 +1,20 @@
-// The game client, headless: starts the runtime on the entry scene and runs it.
+// The game client, headless: starts the runtime on the entry scene and lets it walk its road against
+// the game backend, reporting each step on standard output.
 
 #include <CLI/CLI.hpp>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 
+#include "apps/game/Options.h"
+#include "apps/game/Road.h"
 #include "engine/core/Application.h"
-#include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "game/content/GameContent.h"
@@ -17,6 +24,29 @@
 #include "game/profile/BackendSettings.h"
 
 namespace {
+
+std::atomic<bool> stopRequested{false};
+
+extern "C" void RequestStop(int /*signal*/) {
+    stopRequested = true;
+}
+
+const std::map<std::string, engine::RuntimePlatform> PlatformOptions{
+    {"android", engine::RuntimePlatform::Android},
+    {"iphone", engine::RuntimePlatform::IPhonePlayer},
+    {"windows-player", engine::RuntimePlatform::WindowsPlayer},
+    {"windows-editor", engine::RuntimePlatform::WindowsEditor},
+    {"osx-player", engine::RuntimePlatform::OSXPlayer},
+    {"osx-editor", engine::RuntimePlatform::OSXEditor},
+    {"linux-player", engine::RuntimePlatform::LinuxPlayer},
+    {"linux-editor", engine::RuntimePlatform::LinuxEditor},
+    {"other", engine::RuntimePlatform::Other},
+};
+
+const std::map<std::string, engine::ClockKind> ClockOptions{
+    {"simulated", engine::ClockKind::Simulated},
+    {"realtime", engine::ClockKind::RealTime},
+};
 
 std::string_view LanguagesName(Script::Enums::Languages language) {
     for (const auto& [name, member] : Script::Enums::LanguagesMembers) {
@@ -30,52 +60,113 @@ std::string_view LanguagesName(Script::Enums::Languages language) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // One report line reaches a reader (a pipe, a log file) as soon as it is written.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+
     CLI::App app{"War shooter game client (headless)"};
-    int frames = 60;
-    std::string language;
+    game_app::Options options;
     if (const char* env = std::getenv("GAME_LANGUAGE"); env != nullptr) {
-        language = env;
+        options.language = env;
     }
-    app.add_option("--frames", frames, "Frames to run before exiting")->check(CLI::PositiveNumber);
-    app.add_option("--language", language,
-                   "Device language by English name (e.g. Russian); env GAME_LANGUAGE");
     // The environment first, so that an option given on the command line wins over it.
     Script::Profile::BackendSettings::ReadEnvironment();
-    std::string backendUrl = Script::Profile::BackendSettings::ServerUri();
-    std::string apiKey = Script::Profile::BackendSettings::ApiKey();
-    app.add_option("--backend-url", backendUrl, "Base address of the game backend; env GAME_BACKEND_URL")
-        ->capture_default_str();
-    app.add_option("--api-key", apiKey, "The client's backend API key; env GAME_BACKEND_API_KEY");
-    CLI11_PARSE(app, argc, argv);
-    Script::Profile::BackendSettings::SetServerUri(backendUrl);
-    Script::Profile::BackendSettings::SetApiKey(apiKey);
+    options.backend = Script::Profile::BackendSettings::ServerUri();
+    options.apiKey = Script::Profile::BackendSettings::ApiKey();
+    std::uint32_t seed = 0;
 
-    if (!language.empty()) {
-        const engine::SystemLanguage systemLanguage = engine::LanguageFromName(language);
-        if (systemLanguage == engine::SystemLanguage::Unknown && language != "Unknown") {
-            std::fprintf(stderr, "unknown language '%s'\n", language.c_str());
+    app.add_option("--backend", options.backend, "Base address of the game backend; env GAME_BACKEND_URL")
+        ->capture_default_str();
+    app.add_option(
+        "--api-key", options.apiKey,
+        "The client's backend API key; env GAME_BACKEND_API_KEY (keeps it out of the process list)");
+    app.add_option("--data-dir", options.dataDirectory,
+                   "Folder of the game's files (preference store); env GAME_DATA_DIR");
+    app.add_option("--platform", options.platform, "The device the game presents itself as")
+        ->transform(CLI::CheckedTransformer(PlatformOptions, CLI::ignore_case))
+        ->capture_default_str();
+    app.add_option("--language", options.language,
+                   "Device language by English name (e.g. Russian); env GAME_LANGUAGE");
+    auto* seedOption = app.add_option("--seed", seed, "Seed of the game's random draws");
+    app.add_option("--clock", options.clock,
+                   "simulated: fixed 1/60 s frames as fast as the machine goes; realtime: the wall clock")
+        ->transform(CLI::CheckedTransformer(ClockOptions, CLI::ignore_case));
+    app.add_option("--exit-on-scene", options.exitOnScene, "Exit 0 once this scene has loaded");
+    app.add_option("--max-seconds", options.maxSeconds, "Stop after this many seconds of the game's clock")
+        ->check(CLI::NonNegativeNumber);
+    app.add_flag("--autoplay", options.autoplay,
+                 "Play the road as far as it is built, then exit (0 when it was walked)");
+    CLI11_PARSE(app, argc, argv);
+    if (*seedOption) {
+        options.seed = seed;
+    }
+
+    Script::Profile::BackendSettings::SetServerUri(options.backend);
+    Script::Profile::BackendSettings::SetApiKey(options.apiKey);
+    engine::Application::SetPlatform(options.platform);
+    if (!options.dataDirectory.empty()) {
+        engine::Application::SetDataDirectory(options.dataDirectory);
+    }
+    if (!options.language.empty()) {
+        const engine::SystemLanguage systemLanguage = engine::LanguageFromName(options.language);
+        if (systemLanguage == engine::SystemLanguage::Unknown && options.language != "Unknown") {
+            std::fprintf(stderr, "unknown language '%s'\n", options.language.c_str());
             return 2;
         }
         engine::Application::SetSystemLanguage(systemLanguage);
     }
-
-    engine::Runtime runtime;
-    Script::Content::RegisterGameContent();
-    engine::SceneManager::LoadScene(Script::Content::EntrySceneName);
-    runtime.StepFrames(frames);
+    engine::Random::InitState(options.seed.value_or(
+        static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
+    std::signal(SIGINT, RequestStop);
+    std::signal(SIGTERM, RequestStop);
 
     Script::Utils::LocalizationManager::Initialize();
-    std::printf("platform: %s%s\n",
+    std::printf("[game] platform: %s%s, version %s, language %s (column \"%s\"), backend %s\n",
                 std::string(engine::PlatformName(engine::Application::Platform())).c_str(),
-                engine::Application::IsEditor() ? " (editor)" : "");
-    std::printf("scene: %s\n", engine::SceneManager::GetActiveScene().Name().c_str());
-    std::printf("language: %s (column \"%s\")\n",
+                engine::Application::IsEditor() ? " (editor)" : "", engine::Application::Version().c_str(),
                 std::string(LanguagesName(Script::Utils::LocalizationManager::Language())).c_str(),
-                Script::Utils::LocalizationManager::LanguageKey().c_str());
-    std::printf("frames: %d\n", runtime.FrameCount());
-    std::printf("backend: %s\n", Script::Profile::BackendSettings::ServerUri().c_str());
+                Script::Utils::LocalizationManager::LanguageKey().c_str(), options.backend.c_str());
 
-    // Before the runtime and the statics go: the timing worker must not outlive what it uses.
-    Script::Profile::BackendRepository::Shutdown();
-    return 0;
+    int exitCode = 0;
+    {
+        engine::Runtime runtime(engine::RuntimeSettings{.clock = options.clock});
+        Script::Content::InitializeServices();
+        Script::Content::RegisterGameContent();
+        game_app::Road road(runtime, options);
+        engine::SceneManager::LoadScene(Script::Content::EntrySceneName);
+
+        while (!runtime.QuitRequested() && !road.ExitCode()) {
+            if (stopRequested) {
+                break;
+            }
+            runtime.StepPaced();
+            road.Act();
+            if (options.maxSeconds > 0 && runtime.Now() >= options.maxSeconds && !road.ExitCode()) {
+                break;
+            }
+        }
+        if (road.ExitCode()) {
+            exitCode = *road.ExitCode();
+        } else if (stopRequested || runtime.QuitRequested()) {
+            exitCode = 0;
+        } else if (options.autoplay || !options.exitOnScene.empty()) {
+            const std::string goal =
+                options.exitOnScene.empty() ? "the end of the road" : options.exitOnScene;
+            std::printf("[game] stopped after %.1f s without reaching %s\n", runtime.Now(), goal.c_str());
+            exitCode = 3;
+        }
+        // The run ends as the application quits on a device: every component hears of it (the quit
+        // signal stops the backend client's loops, the reminders are scheduled).
+        if (!engine::Application::IsQuitting()) {
+            engine::Application::Quit();
+        }
+        road.ReportServices();
+        if (!road.Failure().empty()) {
+            std::fprintf(stderr, "game: %s\n", road.Failure().c_str());
+        }
+        std::printf("[game] frames %d, game clock %.2f s; exit %d\n", runtime.FrameCount(), runtime.Now(),
+                    exitCode);
+        // Before the runtime and the statics go: the timing worker must not outlive what it uses.
+        Script::Profile::BackendRepository::Shutdown();
+    }
+    return exitCode;
 }

@@ -2,7 +2,8 @@
 
 // The errors a rule answers with. They travel to the client as the envelope's `error` inside HTTP 200;
 // the client treats every positive code as final (the operation answers false, nothing changes), and
-// gives 404 and 909 on "/api/auth" their own meaning (import; store page).
+// gives 404 and 909 on "/api/auth" their own meaning (import; store page) and 460 on a purchase report
+// (drop it from the resend queue).
 
 #include <cstdint>
 #include <string>
@@ -23,6 +24,10 @@ inline constexpr int32_t FightExpired = 410;
 inline constexpr int32_t PayloadTooLarge = 413;
 inline constexpr int32_t NameRejected = 422;
 inline constexpr int32_t RateLimited = 429;
+// An in-app purchase report that no resend can ever get granted (a receipt that is forged, of another
+// product or already granted to another player; an unknown product key; a malformed request id). The
+// client drops such a report from its queue; every other refusal leaves it queued for the next start.
+inline constexpr int32_t PurchaseNeverGranted = 460;
 inline constexpr int32_t Internal = 500;
 inline constexpr int32_t VersionRefused = 909;
 }  // namespace ErrorCode

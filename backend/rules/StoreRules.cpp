@@ -25,6 +25,11 @@ ApiError BadRequestId() {
     return Fail(ErrorCode::BadRequest, "id must be 1 to 64 characters", "Bad request");
 }
 
+// The report can never be granted, so the client stops resending it.
+ApiError NeverGranted(std::string developerMsg) {
+    return Fail(ErrorCode::PurchaseNeverGranted, std::move(developerMsg), "Purchase not confirmed");
+}
+
 void Grant(CallerSession& session, const StoreProducts::Product& product, int64_t now) {
     switch (product.grant) {
         case StoreProducts::Grant::Vip: {
@@ -47,8 +52,10 @@ void Grant(CallerSession& session, const StoreProducts::Product& product, int64_
 
 Outcome<GetProfileResponseDto> StoreRules::ApplyPurchase(const Credentials& credentials,
                                                          const InApPurchaseSuccessRequestDto& request) {
+    // Every refusal of the report itself is final (460); what depends on the moment (the token, the
+    // version, the storage) keeps its own code and the client keeps the report for a later start.
     if (!IsRequestId(request.id)) {
-        return BadRequestId();
+        return NeverGranted("id must be 1 to 64 characters");
     }
     auto opened = CallerSession::Write(_context, credentials);
     if (!opened.Ok()) {
@@ -67,19 +74,18 @@ Outcome<GetProfileResponseDto> StoreRules::ApplyPurchase(const Credentials& cred
     }
     const auto receipt = _context.receipts.Verify(request.receipt);
     if (!receipt.has_value()) {
-        return Fail(ErrorCode::NotYours, "the store receipt was refused", "Purchase not confirmed");
+        return NeverGranted("the store receipt was refused");
     }
     const StoreProducts::Product* product = StoreProducts::ByKey(request.key);
     if (product == nullptr) {
-        return Fail(ErrorCode::NotFound, "no product has this key", "Unknown product");
+        return NeverGranted("no product has this key");
     }
     if (!StoreProducts::IsStoreIdOf(*product, receipt->storeProductId)) {
-        return Fail(ErrorCode::NotYours, "the receipt is for another product", "Purchase not confirmed");
+        return NeverGranted("the receipt is for another product");
     }
     if (const auto earlier = session.Tx().FindPurchaseByTransaction(receipt->transactionId)) {
         if (earlier->profileId != session.ProfileId()) {
-            return Fail(ErrorCode::NotYours, "the receipt was granted to another player",
-                        "Purchase not confirmed");
+            return NeverGranted("the receipt was granted to another player");
         }
         return answer();
     }

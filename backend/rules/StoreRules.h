@@ -9,7 +9,9 @@ namespace backend::rules {
 // Purchases and the small rewards of the shop screens.
 // - In-app purchase: the receipt is checked (ReceiptVerifier), the grant is the server's table entry of
 //   the product `key`, and a store transaction is granted once; a resent report (same request id, or
-//   the same transaction under a new id) answers the profile without a second grant.
+//   the same transaction under a new id) answers the profile without a second grant. A report that can
+//   never be granted (forged receipt, unknown product, a receipt of another product or player) is
+//   refused with PurchaseNeverGranted, so the client stops resending it.
 // - Rate-us: one reward per profile. Rewarded ad: one reward per request id, at most a few a day.
 class StoreRules {
   public:

@@ -183,26 +183,29 @@ bool Runtime::RunUntil(const std::function<bool()>& done, int maxFrames) {
 
 int Runtime::Run() {
     while (!_quitRequested) {
-        Step();
-        if (_settings.clock == ClockKind::RealTime) {
-            // Pace to the target frame rate (60 when the platform default is asked for).
-            const int rate = Application::TargetFrameRate() > 0 ? Application::TargetFrameRate() : 60;
-            const auto frame = std::chrono::duration<double>(1.0 / rate);
-            const auto next =
-                _lastWall + std::chrono::duration_cast<std::chrono::steady_clock::duration>(frame);
-            if (_pendingIo.load() > 0) {
-                _dispatcher.WaitForWork(std::chrono::duration_cast<std::chrono::milliseconds>(
-                    next - std::chrono::steady_clock::now()));
-            } else {
-                std::this_thread::sleep_until(next);
-            }
-        } else if (_pendingIo.load() > 0 && _dispatcher.Queued() == 0) {
-            // Only I/O is in flight: wait for its answer rather than racing the simulated clock ahead.
-            _dispatcher.WaitForWork(std::chrono::milliseconds(
-                static_cast<int>(std::max(1.0, _settings.simulatedFrameSeconds * 1000.0))));
-        }
+        StepPaced();
     }
     return _exitCode;
+}
+
+void Runtime::StepPaced() {
+    Step();
+    if (_settings.clock == ClockKind::RealTime) {
+        // Pace to the target frame rate (60 when the platform default is asked for).
+        const int rate = Application::TargetFrameRate() > 0 ? Application::TargetFrameRate() : 60;
+        const auto frame = std::chrono::duration<double>(1.0 / rate);
+        const auto next = _lastWall + std::chrono::duration_cast<std::chrono::steady_clock::duration>(frame);
+        if (_pendingIo.load() > 0) {
+            _dispatcher.WaitForWork(std::chrono::duration_cast<std::chrono::milliseconds>(
+                next - std::chrono::steady_clock::now()));
+        } else {
+            std::this_thread::sleep_until(next);
+        }
+    } else if (_pendingIo.load() > 0 && _dispatcher.Queued() == 0) {
+        // Only I/O is in flight: wait for its answer rather than racing the simulated clock ahead.
+        _dispatcher.WaitForWork(std::chrono::milliseconds(
+            static_cast<int>(std::max(1.0, _settings.simulatedFrameSeconds * 1000.0))));
+    }
 }
 
 void Runtime::RequestQuit(int exitCode) {

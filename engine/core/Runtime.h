@@ -71,6 +71,9 @@ class Runtime {
     bool RunUntil(const std::function<bool()>& done, int maxFrames = 100000);
     // Runs until quit is requested; answers the exit code.
     int Run();
+    // One frame of Run(): the frame, then on the wall clock the wait for the next one; on the simulated
+    // clock, while only I/O is in flight, a short wait for its answer instead of racing ahead of it.
+    void StepPaced();
 
     void RequestQuit(int exitCode = 0);
     bool QuitRequested() const { return _quitRequested; }

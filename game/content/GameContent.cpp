@@ -1,21 +1,21 @@
 #include "game/content/GameContent.h"
 
-#include "engine/core/GameObject.h"
-#include "engine/core/Scene.h"
-#include "game/battle/flow/GlobalCancellationToken.h"
 #include "game/content/Characters.h"
+#include "game/content/Hangar.h"
+#include "game/content/Loader.h"
 #include "game/content/Maps.h"
+#include "game/services/vibration/Vibration.h"
 
 namespace Script::Content {
 
+void InitializeServices() {
+    Utils::Vibration::Vibration::Initialize();
+}
+
 void RegisterGameContent() {
-    // The loader scene holds nothing yet: the start-up road grows into it.
-    engine::SceneRegistry::Register(EntrySceneName, [] {
-        engine::GameObject::Create("SceneLoader");
-        // The quit signal lives from the first scene on, before any backend call.
-        engine::GameObject::Create("GlobalCancellationToken")
-            .AddComponent<Managers::GlobalCancellationToken>();
-    });
+    // Registration order is the build order: the loader first (index 0), the hangar, then the maps.
+    RegisterLoaderScene();
+    RegisterHangarScene();
     RegisterCharacters();
     RegisterMapScenes();
 }

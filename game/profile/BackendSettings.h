@@ -6,7 +6,7 @@
 namespace Script::Profile {
 
 // Where the backend is and how the client introduces itself: runtime configuration, set from the
-// command line of `game` (`--backend-url`, `--api-key`, or GAME_BACKEND_URL / GAME_BACKEND_API_KEY)
+// command line of `game` (`--backend`, `--api-key`, or GAME_BACKEND_URL / GAME_BACKEND_API_KEY)
 // before the backend client is first used. Main thread only.
 class BackendSettings {
   public:

@@ -25,7 +25,8 @@ namespace Script::Profile {
 // - an answer with an error writes nothing into the mirror;
 // - the stored user token is replaced only by an answer's token that is not blank;
 // - a store purchase report sits in ProjectPrefsV2::InApps before it is sent and leaves it only once
-//   the backend accepted it; what is left is resent after the next profile load.
+//   the backend accepted it or refused it for good (ErrorCodes::PurchaseNeverGranted, logged); what is
+//   left is resent after the next profile load.
 // Main thread only; every operation resumes there.
 //
 // The backend calls handed to the wrappers are named locals, never lambdas written inside the co_await
@@ -42,7 +43,7 @@ class ProfileProvider {
     engine::Task<bool> GetProfile(bool storeOpened);
     engine::Task<bool> LoadProfile(bool openStoreAvailable);
     engine::Task<bool> CreateProfile();
-    // Sends every queued purchase report once; accepted ones leave the queue.
+    // Sends every queued purchase report once; accepted ones and those refused for good leave the queue.
     engine::Task<> ResendInAppPurchases();
 
     // The mirror.

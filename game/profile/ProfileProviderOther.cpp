@@ -1,6 +1,8 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <optional>
+#include <string_view>
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -22,6 +24,19 @@ BackendRepository& Repository() {
 
 void RedrawWidgets() {
     Ui::Hangar::MainScreen::ProfileValues::Invalidate();
+}
+
+// Drops a purchase report from the queue when the backend said no resend will ever get it granted;
+// answers whether it did. Every other failure keeps the report for the next start.
+bool DropIfNeverGranted(const Dto::InApPurchaseSuccessRequestDto& request,
+                        const std::optional<ResultError>& error, std::string_view operation) {
+    if (!error.has_value() || error->Code != ErrorCodes::PurchaseNeverGranted) {
+        return false;
+    }
+    ProjectPrefsV2::InApps::RemoveInApp(request);
+    engine::Log::Error("[ProfileProvider] [{0}] dropped {1} ({2}): {3}", operation, request.id, request.key,
+                       error->ToString());
+    return true;
 }
 
 }  // namespace
@@ -199,7 +214,7 @@ Dto::InApPurchaseSuccessRequestDto ProfileProvider::BuildPurchaseReport(const IA
 }
 
 engine::Task<bool> ProfileProvider::InApPurchaseSuccess(IAp::Product product, std::string receipt) {
-    // Queued before it leaves: a refusal or a quit on the way keeps it for the next start-up.
+    // Queued before it leaves: a passing refusal or a quit on the way keeps it for the next start-up.
     Dto::InApPurchaseSuccessRequestDto request = BuildPurchaseReport(product, std::move(receipt));
     ProjectPrefsV2::InApps::AddInApp(request);
     co_return co_await SendPurchaseReport(std::move(request));
@@ -210,6 +225,7 @@ engine::Task<bool> ProfileProvider::SendPurchaseReport(Dto::InApPurchaseSuccessR
     const Result<GetProfileResponseDto> result =
         co_await BackendOperationWindow::ExecuteRemote(call, "InApPurchaseSuccess");
     if (!result.Data.has_value()) {
+        DropIfNeverGranted(request, result.Error, "InApPurchaseSuccess");
         co_return false;
     }
     // The backend took the report (it grants once per request id and store transaction), so it is
@@ -230,6 +246,9 @@ engine::Task<> ProfileProvider::ResendInAppPurchases() {
         // fails stays queued for the next start.
         const Result<GetProfileResponseDto> result = co_await Repository().InApPurchaseSuccess(request);
         if (!result.Data.has_value()) {
+            if (DropIfNeverGranted(request, result.Error, "ResendInAppPurchases")) {
+                continue;
+            }
             engine::Log::Warning("[ProfileProvider] [ResendInAppPurchases] kept {0}: {1}", request.id,
                                  result.Error.value_or(ResultError{}).ToString());
             continue;

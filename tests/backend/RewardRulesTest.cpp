@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "backend/rules/ApiError.h"
 #include "backend/rules/Economy.h"
 #include "backend/rules/StandInSigner.h"
 #include "tests/backend/BackendTestKit.h"
@@ -11,6 +12,7 @@ namespace backend_tests {
 namespace {
 
 using backend::rules::Economy;
+namespace ErrorCode = backend::rules::ErrorCode;
 namespace StandInSigner = backend::rules::StandInSigner;
 
 constexpr int64_t Day = 86400;
@@ -203,34 +205,43 @@ TEST_F(RewardRulesTest, AStorePurchaseIsGrantedOncePerTransaction) {
     EXPECT_EQ(_backend.Soft(_token), before + 10000);
 
     const std::string other = _backend.NewPlayer();
-    EXPECT_EQ(Purchase("game_currency_silver_10k", "req-3", receipt, other).Code(), 403);
+    EXPECT_EQ(Purchase("game_currency_silver_10k", "req-3", receipt, other).Code(),
+              ErrorCode::PurchaseNeverGranted);
 }
 
-TEST_F(RewardRulesTest, ForgedOrMismatchedReceiptsAreRefused) {
+// Each of these reports is refused for good, with the one code that tells the client to stop resending it.
+TEST_F(RewardRulesTest, ForgedOrMismatchedReceiptsAreRefusedForGood) {
     struct Case {
         const char* why;
         std::string key;
         std::string receipt;
-        int code;
+        std::string requestId;
     };
     const std::string genuine = StandInSigner::SignReceipt(SdkSecret, "txn-9", "game_currency_silver_10k");
     std::string tampered = genuine;
     tampered.replace(tampered.find("silver_10k"), 10, "silver_50k");
     const Case cases[] = {
         {"signed with another secret", "game_currency_silver_10k",
-         StandInSigner::SignReceipt("not-the-secret", "txn-9", "game_currency_silver_10k"), 403},
-        {"another product in the receipt", "game_currency_gold_2000", genuine, 403},
-        {"a product changed after signing", "game_currency_silver_50k", tampered, 403},
-        {"no receipt", "game_currency_silver_10k", "", 403},
+         StandInSigner::SignReceipt("not-the-secret", "txn-9", "game_currency_silver_10k"), "bad-1"},
+        {"another product in the receipt", "game_currency_gold_2000", genuine, "bad-2"},
+        {"a product changed after signing", "game_currency_silver_50k", tampered, "bad-3"},
+        {"no receipt", "game_currency_silver_10k", "", "bad-4"},
         {"an unknown product key", "free_money", StandInSigner::SignReceipt(SdkSecret, "txn-8", "free_money"),
-         404},
+         "bad-5"},
+        {"no request id", "game_currency_silver_10k", genuine, ""},
+        {"a request id over 64 characters", "game_currency_silver_10k", genuine, std::string(65, 'r')},
     };
     const int32_t before = _backend.Soft(_token);
-    int index = 0;
     for (const Case& c : cases) {
-        EXPECT_EQ(Purchase(c.key, "bad-" + std::to_string(index++), c.receipt).Code(), c.code) << c.why;
+        EXPECT_EQ(Purchase(c.key, c.requestId, c.receipt).Code(), ErrorCode::PurchaseNeverGranted) << c.why;
     }
     EXPECT_EQ(_backend.Soft(_token), before);
+
+    // A refusal of the caller, not of the report: the same genuine report may be granted later.
+    EXPECT_EQ(Purchase("game_currency_silver_10k", "good-1", genuine, "no-such-token").Code(),
+              ErrorCode::BadToken);
+    ASSERT_TRUE(Purchase("game_currency_silver_10k", "good-1", genuine).Ok());
+    EXPECT_EQ(_backend.Soft(_token), before + 10000);
 }
 
 TEST_F(RewardRulesTest, VipAddsAWeekAndAllowsTheCrown) {

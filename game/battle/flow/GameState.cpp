@@ -15,6 +15,16 @@ engine::Task<> GameState::CreateNewBattle(Enums::MatchMode matchMode, Enums::Pla
     co_await Profile::ProfileProvider::Instance().StartFight(CurrentBattleInfo);
 }
 
+engine::Task<> GameState::EndBattle() {
+    // A copy: the record may be replaced while the report is still running.
+    const std::shared_ptr<Data::BattleInfo> battle = CurrentBattleInfo;
+    if (!battle || !battle->ServerTask().IsValid()) {
+        co_return;
+    }
+    const engine::Task<> report = battle->ServerTask();
+    co_await report;
+}
+
 bool GameState::IsOnlineBattle() {
     // Asking must not make a client: an offline battle never touches the service.
     const engine::realtime::RealtimeClient* client = engine::realtime::RealtimeClient::TryInstance();

@@ -23,6 +23,9 @@ class GameState {
     // Makes the new battle current, then reports its start to the backend, which gives it its server
     // fight id. A failure of the report passes to the caller; the new battle stays current.
     static engine::Task<> CreateNewBattle(Enums::MatchMode matchMode, Enums::PlayersCount playersCount);
+    // Waits for the current battle's fight-end report and passes on its failure; completes at once when
+    // no report was started. The hangar awaits it before its post-battle windows.
+    static engine::Task<> EndBattle();
 
     // Connected to the realtime multiplayer service and inside a room.
     static bool IsOnlineBattle();

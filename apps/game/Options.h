@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engine/core/Application.h"
+#include "engine/core/Runtime.h"
+
+namespace game_app {
+
+// The `game` command line.
+struct Options {
+    std::string backend;
+    std::string apiKey;
+    std::string dataDirectory;
+    engine::RuntimePlatform platform = engine::RuntimePlatform::Android;
+    std::string language;
+    std::optional<std::uint32_t> seed;
+    engine::ClockKind clock = engine::ClockKind::Simulated;
+    std::string exitOnScene;
+    // 0: no limit.
+    double maxSeconds = 0;
+    bool autoplay = false;
+};
+
+}  // namespace game_app

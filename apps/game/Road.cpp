@@ -1,0 +1,188 @@
+#include "apps/game/Road.h"
+
+#include <cstdio>
+
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/sdk/Analytics.h"
+#include "engine/sdk/Handheld.h"
+#include "engine/sdk/JavaBridge.h"
+#include "engine/sdk/LocalNotifications.h"
+#include "engine/testing/UiDriver.h"
+#include "engine/ui/Button.h"
+#include "game/battle/flow/GameState.h"
+#include "game/battle/flow/SceneLoader.h"
+#include "game/content/Loader.h"
+#include "game/foundation/Enums.h"
+#include "game/foundation/LocalizationManager.h"
+#include "game/services/PushNotifications.h"
+
+namespace game_app {
+
+namespace {
+
+using Script::Utils::LocalizationManager;
+using Script::Utils::SceneLoader;
+
+// The localization key of a panel text the loader shows, for the report.
+std::string PanelKey(const std::string& text) {
+    for (const char* key : {"connection_error", "version_outdated"}) {
+        if (text == LocalizationManager::Localize(key)) {
+            return key;
+        }
+    }
+    return "?";
+}
+
+struct LoaderView {
+    int progress = 0;
+    bool panelShown = false;
+    std::string panelText;
+    bool newVersionButtonShown = false;
+    std::optional<std::string> failure;
+};
+
+std::optional<LoaderView> ReadLoader() {
+    const SceneLoader* loader = SceneLoader::Current();
+    if (loader == nullptr) {
+        return std::nullopt;
+    }
+    LoaderView view;
+    view.progress = loader->Progress();
+    view.panelShown = loader->IsConnectionErrorShown();
+    view.panelText = loader->ConnectionErrorMessage();
+    view.newVersionButtonShown = loader->IsNewVersionButtonShown();
+    if (loader->Failure()) {
+        // The first line is the failure; the second, the inner one, is mostly empty.
+        const std::string& failure = *loader->Failure();
+        const std::string inner =
+            failure.substr(failure.find('\n') == std::string::npos ? failure.size() : failure.find('\n') + 1);
+        view.failure = failure.substr(0, failure.find('\n')) + (inner.empty() ? "" : " (" + inner + ")");
+    }
+    return view;
+}
+
+}  // namespace
+
+Road::Road(engine::Runtime& runtime, const Options& options)
+    : _runtime(runtime), _options(options), _wallStart(std::chrono::steady_clock::now()) {
+    _sceneHook = _runtime.AddSceneLoaded(
+        [this](engine::Scene& scene, engine::LoadSceneMode /*mode*/) { OnSceneLoaded(scene.Name()); });
+    _frameHook = _runtime.AddPhaseHook(engine::FramePhase::EndOfFrame, [this] { Observe(); });
+}
+
+Road::~Road() {
+    _runtime.RemoveSceneLoaded(_sceneHook);
+    _runtime.RemovePhaseHook(_frameHook);
+}
+
+double Road::WallSeconds() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - _wallStart).count();
+}
+
+void Road::Finish(int code, std::string failure) {
+    if (!_exitCode) {
+        _exitCode = code;
+        _failure = std::move(failure);
+    }
+}
+
+void Road::OnSceneLoaded(const std::string& name) {
+    std::printf("[game] scene: %s (game clock %.2f s, wall %.2f s)\n", name.c_str(), _runtime.Now(),
+                WallSeconds());
+    if (name != SceneLoader::SceneName) {
+        _progress = -1;
+        _panelShown = false;
+        _newVersionButtonShown = false;
+        if (!_targetReached) {
+            _targetReached = true;
+            std::printf("[game] reached %s at %.2f s of the game clock (%s), %.2f s wall\n", name.c_str(),
+                        _runtime.Now(),
+                        _options.clock == engine::ClockKind::Simulated ? "simulated" : "realtime",
+                        WallSeconds());
+            const auto& battle = Script::Managers::GameState::CurrentBattleInfo;
+            if (name == SceneLoader::TutorialMapName && battle != nullptr) {
+                std::printf("[game] battle: %s %s server id %s\n",
+                            Script::Enums::ToString(battle->MatchMode()).c_str(),
+                            Script::Enums::ToString(battle->PlayersCount()).c_str(),
+                            battle->ServerId().c_str());
+            }
+            if (_options.autoplay) {
+                // The road is built up to the loader's target so far.
+                Finish(0);
+            }
+        }
+    }
+    if (!_options.exitOnScene.empty() && name == _options.exitOnScene) {
+        Finish(0);
+    }
+}
+
+void Road::Observe() {
+    const std::vector<std::string>& opened = engine::Application::OpenedUrls();
+    for (; _openedUrls < opened.size(); ++_openedUrls) {
+        std::printf("[game] opened: %s\n", opened[_openedUrls].c_str());
+    }
+    const std::optional<LoaderView> loader = ReadLoader();
+    if (!loader) {
+        return;
+    }
+    if (loader->progress != _progress) {
+        _progress = loader->progress;
+        std::printf("[game] loader: %d%% (game clock %.2f s)\n", _progress, _runtime.Now());
+    }
+    if (loader->panelShown && (!_panelShown || loader->panelText != _panelText)) {
+        std::printf("[game] panel: %s (\"%s\")\n", PanelKey(loader->panelText).c_str(),
+                    loader->panelText.c_str());
+    } else if (!loader->panelShown && _panelShown) {
+        std::printf("[game] panel hidden\n");
+    }
+    _panelShown = loader->panelShown;
+    _panelText = loader->panelText;
+    if (loader->newVersionButtonShown && !_newVersionButtonShown) {
+        std::printf("[game] new-version button shown\n");
+    }
+    _newVersionButtonShown = loader->newVersionButtonShown;
+    if (loader->failure && !_failureReported) {
+        _failureReported = true;
+        _failureText = *loader->failure;
+        std::printf("[game] start-up failed: %s\n", _failureText.c_str());
+    }
+    // A failed start-up ends the run; with autoplay only after the player pressed the new-version
+    // button and the store page opened.
+    const bool pressPending = _options.autoplay && _newVersionButtonShown && _openedUrls == 0;
+    if (_failureReported && !pressPending) {
+        Finish(1, _failureText);
+    }
+}
+
+void Road::ReportServices() const {
+    std::size_t reminders = 0;
+    if (const Script::Utils::PushNotifications* push = Script::Utils::PushNotifications::Instance()) {
+        if (const auto* manager = push->GetComponent<engine::sdk::LocalNotifications>()) {
+            reminders = manager->Pending().size();
+        }
+    }
+    std::printf("[game] services: %zu analytics events, %zu reminders scheduled, %d vibrations\n",
+                engine::sdk::AppMetrics::Instance().Events().size(), reminders,
+                engine::sdk::Handheld::VibrateCount() +
+                    static_cast<int>(engine::sdk::JavaBridge::CallsOf("vibrate").size()));
+}
+
+void Road::Act() {
+    if (!_options.autoplay || _exitCode || !_newVersionButtonShown || _newVersionButtonPressed) {
+        return;
+    }
+    // A player presses the button to get the new version from the store.
+    _newVersionButtonPressed = true;
+    engine::testing::UiDriver driver(_runtime);
+    try {
+        driver.Click(Script::Content::LoaderNewVersionButtonPath);
+    } catch (const engine::testing::UiDriver::Refused& refused) {
+        std::printf("[game] could not press the new-version button: %s\n", refused.what());
+        Finish(1, _failureText.empty() ? refused.what() : _failureText);
+    }
+}
+
+}  // namespace game_app

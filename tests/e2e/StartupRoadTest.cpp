@@ -1,0 +1,185 @@
+// The whole program: the `game` executable, started as a child process, walks its start-up road
+// against a real `game-backend` with its own database.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/Application.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "game/data/prefs/ProjectPrefsMaster.h"
+#include "tests/game/profile/BackendDatabase.h"
+#include "tests/support/BackendProcess.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/FaultServer.h"
+
+#ifndef GAME_EXECUTABLE
+#error "GAME_EXECUTABLE must name the game executable"
+#endif
+
+namespace {
+
+using namespace std::chrono_literals;
+using test_support::BackendProcess;
+using test_support::ChildProcess;
+
+// The lines of `log` that begin with `prefix`, without it.
+std::vector<std::string> LinesStartingWith(const std::string& log, const std::string& prefix) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < log.size()) {
+        std::size_t end = log.find('\n', start);
+        if (end == std::string::npos) {
+            end = log.size();
+        }
+        const std::string line = log.substr(start, end - start);
+        if (line.rfind(prefix, 0) == 0) {
+            lines.push_back(line.substr(prefix.size()));
+        }
+        start = end + 1;
+    }
+    return lines;
+}
+
+class StartupRoadTest : public ::testing::Test {
+  protected:
+    void SetUp() override { _folder = test_support::MakeTemporaryFolder("game-e2e"); }
+    void TearDown() override {
+        _game.Stop(9, 5s);
+        std::error_code ignored;
+        std::filesystem::remove_all(_folder, ignored);
+    }
+
+    std::string DataDirectory() const { return _folder + "/data"; }
+
+    // The previous offline game of this device marked its tutorial done.
+    void MarkOfflineTutorialCompleted() {
+        engine::Application::SetDataDirectory(DataDirectory());
+        engine::PlayerPrefs::Close();
+        Script::Utils::ProjectPrefsMaster::SetIsTutorialCompleted(true);
+        engine::PlayerPrefs::Close();
+    }
+
+    void StartGame(const std::string& backendUrl, const std::string& apiKey, std::vector<std::string> extra) {
+        std::vector<std::string> arguments{
+            GAME_EXECUTABLE, "--backend", backendUrl,      "--data-dir", DataDirectory(),
+            "--seed",        "7",         "--max-seconds", "120"};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        _game.Start(std::move(arguments), _folder + "/game.log", {"GAME_BACKEND_API_KEY=" + apiKey});
+    }
+
+    // Waits for the game to end by itself; answers its exit status.
+    int WaitForExit() {
+        const int status = _game.Wait(90s);
+        EXPECT_NE(status, -2) << "the game did not finish:\n" << _game.Log();
+        return status;
+    }
+
+    // "15%" and the like, in the order shown.
+    std::vector<std::string> Progress() const {
+        std::vector<std::string> percents;
+        for (const std::string& line : LinesStartingWith(_game.Log(), "[game] loader: ")) {
+            percents.push_back(line.substr(0, line.find(' ')));
+        }
+        return percents;
+    }
+    std::vector<std::string> Scenes() const { return LinesStartingWith(_game.Log(), "[game] scene: "); }
+
+    std::string _folder;
+    ChildProcess _game;
+};
+
+std::vector<std::string> SceneNames(const std::vector<std::string>& sceneLines) {
+    std::vector<std::string> names;
+    for (const std::string& line : sceneLines) {
+        names.push_back(line.substr(0, line.find(' ')));
+    }
+    return names;
+}
+
+TEST_F(StartupRoadTest, ANewDeviceReachesTheTutorialThroughTheImport) {
+    BackendProcess backend;
+    backend.Start();
+    StartGame(backend.BaseUrl(), backend.ApiKey(), {"--autoplay"});
+    ASSERT_EQ(WaitForExit(), 0) << _game.Log();
+
+    const std::vector<std::string> expected{"1%", "5%", "10%", "15%"};
+    const std::vector<std::string> progress = Progress();
+    ASSERT_GE(progress.size(), expected.size()) << _game.Log();
+    EXPECT_EQ(std::vector<std::string>(progress.begin(), progress.begin() + 4), expected) << _game.Log();
+    EXPECT_EQ(SceneNames(Scenes()), (std::vector<std::string>{"SceneLoader", "Tutorial_Map"})) << _game.Log();
+
+    // The battle record of the tutorial carries the fight id the server gave its start report.
+    const std::vector<std::string> battles = LinesStartingWith(_game.Log(), "[game] battle: ");
+    ASSERT_EQ(battles.size(), 1u) << _game.Log();
+    backend_testing::Database database(backend.DatabasePath());
+    const std::vector<std::string> serverIds = database.Column("SELECT server_id FROM fight");
+    ASSERT_EQ(serverIds.size(), 1u);
+    EXPECT_EQ(battles[0], "Tutorial OneXOne server id " + serverIds[0]);
+    EXPECT_EQ(database.Column("SELECT COUNT(*) FROM profile"), std::vector<std::string>{"1"});
+}
+
+TEST_F(StartupRoadTest, ADeviceWithTheTutorialDoneReachesTheHangarAfterLeaderboardsAndQuests) {
+    MarkOfflineTutorialCompleted();
+    BackendProcess backend;
+    backend.Start();
+    StartGame(backend.BaseUrl(), backend.ApiKey(), {"--autoplay"});
+    ASSERT_EQ(WaitForExit(), 0) << _game.Log();
+
+    // Then the scene load's own progress, which never goes back.
+    const std::vector<std::string> expected{"1%", "5%", "10%", "15%", "20%", "25%"};
+    const std::vector<std::string> progress = Progress();
+    ASSERT_GE(progress.size(), expected.size()) << _game.Log();
+    EXPECT_EQ(std::vector<std::string>(progress.begin(), progress.begin() + 6), expected) << _game.Log();
+    for (std::size_t i = 1; i < progress.size(); ++i) {
+        EXPECT_LE(std::stoi(progress[i - 1]), std::stoi(progress[i])) << _game.Log();
+    }
+    EXPECT_EQ(SceneNames(Scenes()), (std::vector<std::string>{"SceneLoader", "SceneHangar"})) << _game.Log();
+    EXPECT_TRUE(LinesStartingWith(_game.Log(), "[game] battle: ").empty());
+    EXPECT_EQ(LinesStartingWith(_game.Log(), "[game] reached SceneHangar").size(), 1u) << _game.Log();
+
+    // A second start of the same device continues its profile: no new one on the server.
+    StartGame(backend.BaseUrl(), backend.ApiKey(), {"--autoplay"});
+    ASSERT_EQ(WaitForExit(), 0) << _game.Log();
+    backend_testing::Database database(backend.DatabasePath());
+    EXPECT_EQ(database.Column("SELECT COUNT(*) FROM profile"), std::vector<std::string>{"1"});
+}
+
+TEST_F(StartupRoadTest, AnOutdatedVersionStopsWithTheNewVersionButton) {
+    BackendProcess::Options options;
+    options.extraArguments = {"--accepted-versions", "android=9.9."};
+    BackendProcess backend(options);
+    backend.Start();
+    StartGame(backend.BaseUrl(), backend.ApiKey(), {"--autoplay"});
+    const int status = WaitForExit();
+    EXPECT_NE(status, 0) << _game.Log();
+
+    const std::string log = _game.Log();
+    EXPECT_EQ(Progress(), (std::vector<std::string>{"1%", "5%"})) << log;
+    EXPECT_EQ(LinesStartingWith(log, "[game] panel: ").size(), 1u) << log;
+    EXPECT_NE(log.find("[game] panel: version_outdated"), std::string::npos) << log;
+    EXPECT_NE(log.find("[game] new-version button shown"), std::string::npos) << log;
+    // Autoplay presses the button: the store page opens.
+    EXPECT_NE(log.find("[game] opened: "), std::string::npos) << log;
+    EXPECT_NE(log.find("[game] start-up failed: Version is outdated."), std::string::npos) << log;
+    EXPECT_EQ(SceneNames(Scenes()), std::vector<std::string>{"SceneLoader"}) << log;
+}
+
+TEST_F(StartupRoadTest, TheRoadCompletesOnceTheBackendIsUp) {
+    BackendProcess::Options options;
+    options.port = test_support::FaultServer::UnusedPort();
+    BackendProcess backend(options);
+    StartGame("http://127.0.0.1:" + std::to_string(options.port), options.apiKey, {"--autoplay"});
+
+    // Nothing listens yet: the loader shows its connection error and keeps trying.
+    _game.WaitForLine("[game] panel: connection_error", 60s);
+    backend.Start();
+    ASSERT_EQ(WaitForExit(), 0) << _game.Log();
+    EXPECT_EQ(SceneNames(Scenes()), (std::vector<std::string>{"SceneLoader", "Tutorial_Map"})) << _game.Log();
+    EXPECT_NE(_game.Log().find("[game] panel hidden"), std::string::npos) << _game.Log();
+}
+
+}  // namespace
