@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/GameObject.h"
 #include "engine/ui/Text.h"
 #include "game/data/prefs/ProjectPrefsV2.h"
 

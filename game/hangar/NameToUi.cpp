@@ -1,5 +1,6 @@
 #include "game/hangar/NameToUi.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/ui/Text.h"
 #include "game/data/prefs/ProjectPrefsV2.h"
 

@@ -1,5 +1,6 @@
 #include "game/hangar/SoftCurrencyToUi.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/ui/Text.h"
 #include "game/data/prefs/ProjectPrefsV2.h"
 #include "game/foundation/UiUtility.h"
