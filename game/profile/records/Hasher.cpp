@@ -1,5 +1,6 @@
 #include "game/profile/records/Hasher.h"
 
+#include <random>
 #include <stdexcept>
 
 namespace Script::Profile {
@@ -52,6 +53,20 @@ std::string Hasher::ByteArrayToGuid(const std::vector<uint8_t>& bytes) {
         text += Digits[byte & 0x0F];
     }
     return text;
+}
+
+std::string Hasher::GetGuid() {
+    // random_device reads the kernel's random source here; four 32-bit draws make the 16 bytes.
+    std::random_device source;
+    std::vector<uint8_t> bytes;
+    bytes.reserve(16);
+    for (int word = 0; word < 4; ++word) {
+        const uint32_t value = source();
+        for (int shift = 0; shift < 32; shift += 8) {
+            bytes.push_back(static_cast<uint8_t>(value >> shift));
+        }
+    }
+    return ByteArrayToGuid(bytes);
 }
 
 std::string Hasher::Hash(std::string_view guid) {

@@ -26,6 +26,8 @@ class Hasher {
     // hex digits.
     static std::vector<uint8_t> GuidToByteArray(std::string_view guid);
     static std::string ByteArrayToGuid(const std::vector<uint8_t>& bytes);
+    // A new random id of 32 lower-case hex digits, from the operating system's random source.
+    static std::string GetGuid();
 };
 
 }  // namespace Script::Profile

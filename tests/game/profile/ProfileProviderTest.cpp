@@ -399,6 +399,18 @@ TEST(HasherTest, TheProofIsTheSharedPerByteTransformInLowerCaseHex) {
     EXPECT_EQ(Hasher::Hash("zz"), "");
 }
 
+TEST(HasherTest, NewIdsAreDistinctRunsOf32LowerCaseHexDigitsWithAProof) {
+    const std::string first = Hasher::GetGuid();
+    const std::string second = Hasher::GetGuid();
+    EXPECT_NE(first, second);
+    for (const std::string& id : {first, second}) {
+        ASSERT_EQ(id.size(), 32u);
+        EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos) << id;
+        EXPECT_EQ(Hasher::ByteArrayToGuid(Hasher::GuidToByteArray(id)), id);
+        EXPECT_EQ(Hasher::Hash(id).size(), 32u);
+    }
+}
+
 TEST_F(ProfileProviderTest, TheFightReportsCarryTheBattleAndTheProof) {
     auto battle = std::make_shared<Script::Data::BattleInfo>(Script::Enums::MatchMode::TeamMatch,
                                                              Script::Enums::PlayersCount::EightXEight);
