@@ -56,9 +56,9 @@ std::optional<LoaderView> ReadLoader() {
     if (loader->Failure()) {
         // The first line is the failure; the second, the inner one, is mostly empty.
         const std::string& failure = *loader->Failure();
-        const std::string inner =
-            failure.substr(failure.find('\n') == std::string::npos ? failure.size() : failure.find('\n') + 1);
-        view.failure = failure.substr(0, failure.find('\n')) + (inner.empty() ? "" : " (" + inner + ")");
+        const std::size_t lineEnd = failure.find('\n');
+        const std::string inner = lineEnd == std::string::npos ? "" : failure.substr(lineEnd + 1);
+        view.failure = failure.substr(0, lineEnd) + (inner.empty() ? "" : " (" + inner + ")");
     }
     return view;
 }

@@ -29,8 +29,6 @@ class Road {
     void ReportServices() const;
     // Plays what autoplay plays; called between frames, since a gesture runs frames of its own.
     void Act();
-    // The loader's target was reached (also when the run goes on).
-    bool TargetReached() const { return _targetReached; }
 
   private:
     void OnSceneLoaded(const std::string& name);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
 
 #include "backend/BackendLog.h"
 #include "backend/rules/CallerSession.h"
@@ -72,21 +73,39 @@ ApiError NotYourCharacter() {
     return Fail(ErrorCode::NotYours, "the character is not the caller's", "Character not found");
 }
 
+// A write session of the caller and the character a request names; refused when that character is not
+// the caller's.
+struct CharacterSession {
+    CallerSession session;
+    storage::CharacterRow character;
+};
+
+Outcome<CharacterSession> OpenForCharacter(RulesContext& context, const Credentials& credentials,
+                                           std::string_view characterId) {
+    auto opened = CallerSession::Write(context, credentials);
+    if (!opened.Ok()) {
+        return opened.Error();
+    }
+    std::optional<storage::CharacterRow> character =
+        opened.Value().Tx().FindCharacter(opened.Value().ProfileId(), characterId);
+    if (!character.has_value()) {
+        return NotYourCharacter();
+    }
+    return CharacterSession{std::move(opened.Value()), std::move(*character)};
+}
+
 }  // namespace
 
 Outcome<BuyCharacterWeaponResponse> ShopRules::BuyWeapon(const Credentials& credentials,
                                                          const BuyCharacterWeaponRequest& request) {
-    auto opened = CallerSession::Write(_context, credentials);
+    auto opened = OpenForCharacter(_context, credentials, request.characterId);
     if (!opened.Ok()) {
         return opened.Error();
     }
-    CallerSession& session = opened.Value();
-    auto character = session.Tx().FindCharacter(session.ProfileId(), request.characterId);
-    if (!character.has_value()) {
-        return NotYourCharacter();
-    }
+    CallerSession& session = opened.Value().session;
+    storage::CharacterRow& character = opened.Value().character;
     const auto fractionWeapons = Script::CharacterView::WeaponViewMap::GetFraction(
-        static_cast<Script::Enums::Fraction>(character->fraction));
+        static_cast<Script::Enums::Fraction>(character.fraction));
     if (std::find(fractionWeapons.begin(), fractionWeapons.end(), request.weaponId) ==
         fractionWeapons.end()) {
         return Fail(ErrorCode::NotYours, "the weapon is not one of the character's fraction",
@@ -94,7 +113,7 @@ Outcome<BuyCharacterWeaponResponse> ShopRules::BuyWeapon(const Credentials& cred
     }
 
     std::optional<int32_t> owned;
-    for (const storage::OwnedWeapon& weapon : session.Tx().LoadWeapons(character->id)) {
+    for (const storage::OwnedWeapon& weapon : session.Tx().LoadWeapons(character.id)) {
         if (weapon.id == request.weaponId) {
             owned = weapon.level;
         }
@@ -109,15 +128,15 @@ Outcome<BuyCharacterWeaponResponse> ShopRules::BuyWeapon(const Credentials& cred
         if (!session.Tx().TryCharge(session.ProfileId(), Economy::Soft, plan.Value().price)) {
             return NotEnough(Economy::Soft);
         }
-        session.Tx().SaveWeapon(character->id, {request.weaponId, request.weaponLevel});
+        session.Tx().SaveWeapon(character.id, {request.weaponId, request.weaponLevel});
     }
-    character->selectedWeaponId = request.weaponId;
-    session.Tx().SaveCharacter(*character);
+    character.selectedWeaponId = request.weaponId;
+    session.Tx().SaveCharacter(character);
 
     BuyCharacterWeaponResponse response;
     response.isBuy = plan.Value().buy;
-    response.selectedWeaponId = character->selectedWeaponId;
-    response.weapons = ProfileView::Weapons(session.Tx(), character->id);
+    response.selectedWeaponId = character.selectedWeaponId;
+    response.weapons = ProfileView::Weapons(session.Tx(), character.id);
     for (const CharacterWeaponDto& weapon : response.weapons) {
         response.weaponsList.push_back(weapon.id);
     }
@@ -133,17 +152,14 @@ Outcome<BuyCharacterEquipmentResponse> ShopRules::BuyEquipment(const Credentials
         request.type != CharacterEquipmentType::Grenade) {
         return Fail(ErrorCode::BadRequest, "type must be 1 (armour), 2 (aid) or 3 (grenade)", "Unknown item");
     }
-    auto opened = CallerSession::Write(_context, credentials);
+    auto opened = OpenForCharacter(_context, credentials, request.characterId);
     if (!opened.Ok()) {
         return opened.Error();
     }
-    CallerSession& session = opened.Value();
-    auto character = session.Tx().FindCharacter(session.ProfileId(), request.characterId);
-    if (!character.has_value()) {
-        return NotYourCharacter();
-    }
+    CallerSession& session = opened.Value().session;
+    storage::CharacterRow& character = opened.Value().character;
     std::optional<int32_t> owned;
-    for (const storage::OwnedEquipment& item : session.Tx().LoadEquipment(character->id)) {
+    for (const storage::OwnedEquipment& item : session.Tx().LoadEquipment(character.id)) {
         if (item.type == type && item.id == request.id) {
             owned = item.level;
         }
@@ -165,42 +181,39 @@ Outcome<BuyCharacterEquipmentResponse> ShopRules::BuyEquipment(const Credentials
         if (!session.Tx().TryCharge(session.ProfileId(), Economy::Soft, plan.Value().price)) {
             return NotEnough(Economy::Soft);
         }
-        session.Tx().SaveEquipment(character->id, {type, request.id, request.level});
+        session.Tx().SaveEquipment(character.id, {type, request.id, request.level});
     }
-    int32_t& selected = request.type == CharacterEquipmentType::Armor ? character->selectedArmorId
-                        : request.type == CharacterEquipmentType::Aid ? character->selectedAidId
-                                                                      : character->selectedGrenadeId;
+    int32_t& selected = request.type == CharacterEquipmentType::Armor ? character.selectedArmorId
+                        : request.type == CharacterEquipmentType::Aid ? character.selectedAidId
+                                                                      : character.selectedGrenadeId;
     selected = request.id;
-    session.Tx().SaveCharacter(*character);
+    session.Tx().SaveCharacter(character);
 
     BuyCharacterEquipmentResponse response;
     response.isBuy = plan.Value().buy;
     response.selectedId = selected;
     response.type = request.type;
     response.wallets = ProfileView::Wallets(session.Tx(), session.ProfileId());
-    response.equipment = ProfileView::Equipment(session.Tx(), character->id);
+    response.equipment = ProfileView::Equipment(session.Tx(), character.id);
     session.Commit();
     return response;
 }
 
 Outcome<BuyCharacterSoldierResponse> ShopRules::BuySoldier(const Credentials& credentials,
                                                            const BuyCharacterSoldierRequest& request) {
-    auto opened = CallerSession::Write(_context, credentials);
+    auto opened = OpenForCharacter(_context, credentials, request.characterId);
     if (!opened.Ok()) {
         return opened.Error();
     }
-    CallerSession& session = opened.Value();
-    auto character = session.Tx().FindCharacter(session.ProfileId(), request.characterId);
-    if (!character.has_value()) {
-        return NotYourCharacter();
-    }
+    CallerSession& session = opened.Value().session;
+    storage::CharacterRow& character = opened.Value().character;
     const auto fraction = Script::Storages::CharacterStorage::FractionOf(request.id);
-    if (!fraction.has_value() || static_cast<int32_t>(*fraction) != character->fraction) {
+    if (!fraction.has_value() || static_cast<int32_t>(*fraction) != character.fraction) {
         return Fail(ErrorCode::NotYours, "the soldier is not of the character's fraction",
                     "Soldier not available");
     }
     std::optional<storage::OwnedSoldier> owned;
-    for (const storage::OwnedSoldier& soldier : session.Tx().LoadSoldiers(character->id)) {
+    for (const storage::OwnedSoldier& soldier : session.Tx().LoadSoldiers(character.id)) {
         if (soldier.id == request.id) {
             owned = soldier;
         }
@@ -216,34 +229,31 @@ Outcome<BuyCharacterSoldierResponse> ShopRules::BuySoldier(const Credentials& cr
         if (!session.Tx().TryCharge(session.ProfileId(), Economy::Soft, plan.Value().price)) {
             return NotEnough(Economy::Soft);
         }
-        session.Tx().SaveSoldier(character->id,
+        session.Tx().SaveSoldier(character.id,
                                  {request.id, request.level, owned.has_value() ? owned->skinId : 0});
     }
-    character->selectedSoldierId = request.id;
-    session.Tx().SaveCharacter(*character);
+    character.selectedSoldierId = request.id;
+    session.Tx().SaveCharacter(character);
 
     BuyCharacterSoldierResponse response;
     response.isBuy = plan.Value().buy;
-    response.selectedSoldierId = character->selectedSoldierId;
+    response.selectedSoldierId = character.selectedSoldierId;
     response.wallets = ProfileView::Wallets(session.Tx(), session.ProfileId());
-    response.soldiers = ProfileView::Soldiers(session.Tx(), character->id);
+    response.soldiers = ProfileView::Soldiers(session.Tx(), character.id);
     session.Commit();
     return response;
 }
 
 Outcome<ChangeCharacterSoldierResponse> ShopRules::ChangeSoldier(
     const Credentials& credentials, const ChangeCharacterSoldierRequest& request) {
-    auto opened = CallerSession::Write(_context, credentials);
+    auto opened = OpenForCharacter(_context, credentials, request.characterId);
     if (!opened.Ok()) {
         return opened.Error();
     }
-    CallerSession& session = opened.Value();
-    const auto character = session.Tx().FindCharacter(session.ProfileId(), request.characterId);
-    if (!character.has_value()) {
-        return NotYourCharacter();
-    }
+    CallerSession& session = opened.Value().session;
+    const storage::CharacterRow& character = opened.Value().character;
     std::optional<storage::OwnedSoldier> soldier;
-    for (const storage::OwnedSoldier& owned : session.Tx().LoadSoldiers(character->id)) {
+    for (const storage::OwnedSoldier& owned : session.Tx().LoadSoldiers(character.id)) {
         if (owned.id == request.id) {
             soldier = owned;
         }
@@ -259,10 +269,10 @@ Outcome<ChangeCharacterSoldierResponse> ShopRules::ChangeSoldier(
     }
     if (soldier->skinId != request.skinId) {
         soldier->skinId = request.skinId;
-        session.Tx().SaveSoldier(character->id, *soldier);
+        session.Tx().SaveSoldier(character.id, *soldier);
     }
     ChangeCharacterSoldierResponse response;
-    response.soldiers = ProfileView::Soldiers(session.Tx(), character->id);
+    response.soldiers = ProfileView::Soldiers(session.Tx(), character.id);
     session.Commit();
     return response;
 }
@@ -302,35 +312,32 @@ Outcome<BuyCharacterLevelResponse> ShopRules::BuyLevel(const Credentials& creden
     if (request.level < 0 || request.level >= levels) {
         return Fail(ErrorCode::BadRequest, "level must be 0 to 6", "This level does not exist");
     }
-    auto opened = CallerSession::Write(_context, credentials);
+    auto opened = OpenForCharacter(_context, credentials, request.characterId);
     if (!opened.Ok()) {
         return opened.Error();
     }
-    CallerSession& session = opened.Value();
-    auto character = session.Tx().FindCharacter(session.ProfileId(), request.characterId);
-    if (!character.has_value()) {
-        return NotYourCharacter();
-    }
+    CallerSession& session = opened.Value().session;
+    storage::CharacterRow& character = opened.Value().character;
     bool buy = false;
-    if (request.level > character->maxBuyedLevel) {
-        if (request.level != character->maxBuyedLevel + 1) {
+    if (request.level > character.maxBuyedLevel) {
+        if (request.level != character.maxBuyedLevel + 1) {
             return Fail(ErrorCode::Conflict, "a level was skipped", "Buy the levels in order");
         }
         const int32_t price = Economy::CharacterLevelPrices[static_cast<std::size_t>(request.level)];
         if (!session.Tx().TryCharge(session.ProfileId(), Economy::Soft, price)) {
             return NotEnough(Economy::Soft);
         }
-        character->maxBuyedLevel = request.level;
+        character.maxBuyedLevel = request.level;
         buy = true;
     }
-    character->level = request.level;
-    session.Tx().SaveCharacter(*character);
+    character.level = request.level;
+    session.Tx().SaveCharacter(character);
 
     BuyCharacterLevelResponse response;
     response.isBuy = buy;
     response.wallets = ProfileView::Wallets(session.Tx(), session.ProfileId());
-    response.selectedLevel = character->level;
-    response.maxBuyedLevel = character->maxBuyedLevel;
+    response.selectedLevel = character.level;
+    response.maxBuyedLevel = character.maxBuyedLevel;
     session.Commit();
     return response;
 }
@@ -341,18 +348,15 @@ Outcome<GetProfileResponseDto> ShopRules::BuyTalent(const Credentials& credentia
     if (!talent.has_value()) {
         return Fail(ErrorCode::BadRequest, "talentId must be type * 10000 + level", "Unknown talent");
     }
-    auto opened = CallerSession::Write(_context, credentials);
+    auto opened = OpenForCharacter(_context, credentials, request.characterId);
     if (!opened.Ok()) {
         return opened.Error();
     }
-    CallerSession& session = opened.Value();
-    auto character = session.Tx().FindCharacter(session.ProfileId(), request.characterId);
-    if (!character.has_value()) {
-        return NotYourCharacter();
-    }
-    int32_t& current = talent->type == TalentType::Grenade          ? character->talentGrenade
-                       : talent->type == TalentType::CoinMultiplier ? character->talentCoin
-                                                                    : character->talentAid;
+    CallerSession& session = opened.Value().session;
+    storage::CharacterRow& character = opened.Value().character;
+    int32_t& current = talent->type == TalentType::Grenade          ? character.talentGrenade
+                       : talent->type == TalentType::CoinMultiplier ? character.talentCoin
+                                                                    : character.talentAid;
     const int64_t now = _context.clock.Now();
     if (talent->level > current) {
         if (talent->level != current + 1 || talent->level > Economy::MaxTalentLevel) {
@@ -363,7 +367,7 @@ Outcome<GetProfileResponseDto> ShopRules::BuyTalent(const Credentials& credentia
             return Fail(ErrorCode::NotEnoughCurrency, "not enough talent points", "Not enough talent points");
         }
         current = talent->level;
-        session.Tx().SaveCharacter(*character);
+        session.Tx().SaveCharacter(character);
     }
     auto response = ProfileView::Response(session.Tx(), session.ProfileId(), credentials.token, now);
     session.Commit();
@@ -372,27 +376,24 @@ Outcome<GetProfileResponseDto> ShopRules::BuyTalent(const Credentials& credentia
 
 Outcome<GetProfileResponseDto> ShopRules::ResetTalents(const Credentials& credentials,
                                                        const ClearCharacterTalentRequest& request) {
-    auto opened = CallerSession::Write(_context, credentials);
+    auto opened = OpenForCharacter(_context, credentials, request.characterId);
     if (!opened.Ok()) {
         return opened.Error();
     }
-    CallerSession& session = opened.Value();
-    auto character = session.Tx().FindCharacter(session.ProfileId(), request.characterId);
-    if (!character.has_value()) {
-        return NotYourCharacter();
-    }
+    CallerSession& session = opened.Value().session;
+    storage::CharacterRow& character = opened.Value().character;
     const int32_t spentLevels =
-        (character->talentGrenade - 1) + (character->talentCoin - 1) + (character->talentAid - 1);
+        (character.talentGrenade - 1) + (character.talentCoin - 1) + (character.talentAid - 1);
     if (spentLevels > 0) {
         if (!session.Tx().TryCharge(session.ProfileId(), Economy::Soft, Economy::TalentResetPrice)) {
             return NotEnough(Economy::Soft);
         }
         session.Tx().Credit(session.ProfileId(), Economy::TalentPoints,
                             spentLevels * Economy::TalentLevelCost);
-        character->talentGrenade = 1;
-        character->talentCoin = 1;
-        character->talentAid = 1;
-        session.Tx().SaveCharacter(*character);
+        character.talentGrenade = 1;
+        character.talentCoin = 1;
+        character.talentAid = 1;
+        session.Tx().SaveCharacter(character);
     }
     auto response =
         ProfileView::Response(session.Tx(), session.ProfileId(), credentials.token, _context.clock.Now());
