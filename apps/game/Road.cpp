@@ -36,7 +36,6 @@ std::string PanelKey(const std::string& text) {
 }
 
 struct LoaderView {
-    int progress = 0;
     bool panelShown = false;
     std::string panelText;
     bool newVersionButtonShown = false;
@@ -49,7 +48,6 @@ std::optional<LoaderView> ReadLoader() {
         return std::nullopt;
     }
     LoaderView view;
-    view.progress = loader->Progress();
     view.panelShown = loader->IsConnectionErrorShown();
     view.panelText = loader->ConnectionErrorMessage();
     view.newVersionButtonShown = loader->IsNewVersionButtonShown();
@@ -70,11 +68,16 @@ Road::Road(engine::Runtime& runtime, const Options& options)
     _sceneHook = _runtime.AddSceneLoaded(
         [this](engine::Scene& scene, engine::LoadSceneMode /*mode*/) { OnSceneLoaded(scene.Name()); });
     _frameHook = _runtime.AddPhaseHook(engine::FramePhase::EndOfFrame, [this] { Observe(); });
+    // Each percentage as it is set: two steps can come within one frame.
+    _progressListener = SceneLoader::OnProgressChanged.AddListener([this](int percents) {
+        std::printf("[game] loader: %d%% (game clock %.2f s)\n", percents, _runtime.Now());
+    });
 }
 
 Road::~Road() {
     _runtime.RemoveSceneLoaded(_sceneHook);
     _runtime.RemovePhaseHook(_frameHook);
+    SceneLoader::OnProgressChanged.RemoveListener(_progressListener);
 }
 
 double Road::WallSeconds() const {
@@ -92,7 +95,6 @@ void Road::OnSceneLoaded(const std::string& name) {
     std::printf("[game] scene: %s (game clock %.2f s, wall %.2f s)\n", name.c_str(), _runtime.Now(),
                 WallSeconds());
     if (name != SceneLoader::SceneName) {
-        _progress = -1;
         _panelShown = false;
         _newVersionButtonShown = false;
         if (!_targetReached) {
@@ -127,10 +129,6 @@ void Road::Observe() {
     const std::optional<LoaderView> loader = ReadLoader();
     if (!loader) {
         return;
-    }
-    if (loader->progress != _progress) {
-        _progress = loader->progress;
-        std::printf("[game] loader: %d%% (game clock %.2f s)\n", _progress, _runtime.Now());
     }
     if (loader->panelShown && (!_panelShown || loader->panelText != _panelText)) {
         std::printf("[game] panel: %s (\"%s\")\n", PanelKey(loader->panelText).c_str(),

@@ -41,11 +41,11 @@ class Road {
     std::chrono::steady_clock::time_point _wallStart;
     int _sceneHook = -1;
     int _frameHook = -1;
+    int _progressListener = -1;
     std::optional<int> _exitCode;
     std::string _failure;
     bool _targetReached = false;
     // The loader's last reported state.
-    int _progress = -1;
     bool _panelShown = false;
     std::string _panelText;
     bool _newVersionButtonShown = false;

@@ -74,19 +74,21 @@ class StartupRoadTest : public ::testing::Test {
     // Waits for the game to end by itself; answers its exit status.
     int WaitForExit() {
         const int status = _game.Wait(90s);
-        EXPECT_NE(status, -2) << "the game did not finish:\n" << _game.Log();
+        EXPECT_NE(status, -2) << "the game did not finish:\n" << _game.LogSinceStart();
         return status;
     }
 
     // "15%" and the like, in the order shown.
     std::vector<std::string> Progress() const {
         std::vector<std::string> percents;
-        for (const std::string& line : LinesStartingWith(_game.Log(), "[game] loader: ")) {
+        for (const std::string& line : LinesStartingWith(_game.LogSinceStart(), "[game] loader: ")) {
             percents.push_back(line.substr(0, line.find(' ')));
         }
         return percents;
     }
-    std::vector<std::string> Scenes() const { return LinesStartingWith(_game.Log(), "[game] scene: "); }
+    std::vector<std::string> Scenes() const {
+        return LinesStartingWith(_game.LogSinceStart(), "[game] scene: ");
+    }
 
     std::string _folder;
     ChildProcess _game;
@@ -104,17 +106,19 @@ TEST_F(StartupRoadTest, ANewDeviceReachesTheTutorialThroughTheImport) {
     BackendProcess backend;
     backend.Start();
     StartGame(backend.BaseUrl(), backend.ApiKey(), {"--autoplay"});
-    ASSERT_EQ(WaitForExit(), 0) << _game.Log();
+    ASSERT_EQ(WaitForExit(), 0) << _game.LogSinceStart();
 
     const std::vector<std::string> expected{"1%", "5%", "10%", "15%"};
     const std::vector<std::string> progress = Progress();
-    ASSERT_GE(progress.size(), expected.size()) << _game.Log();
-    EXPECT_EQ(std::vector<std::string>(progress.begin(), progress.begin() + 4), expected) << _game.Log();
-    EXPECT_EQ(SceneNames(Scenes()), (std::vector<std::string>{"SceneLoader", "Tutorial_Map"})) << _game.Log();
+    ASSERT_GE(progress.size(), expected.size()) << _game.LogSinceStart();
+    EXPECT_EQ(std::vector<std::string>(progress.begin(), progress.begin() + 4), expected)
+        << _game.LogSinceStart();
+    EXPECT_EQ(SceneNames(Scenes()), (std::vector<std::string>{"SceneLoader", "Tutorial_Map"}))
+        << _game.LogSinceStart();
 
     // The battle record of the tutorial carries the fight id the server gave its start report.
-    const std::vector<std::string> battles = LinesStartingWith(_game.Log(), "[game] battle: ");
-    ASSERT_EQ(battles.size(), 1u) << _game.Log();
+    const std::vector<std::string> battles = LinesStartingWith(_game.LogSinceStart(), "[game] battle: ");
+    ASSERT_EQ(battles.size(), 1u) << _game.LogSinceStart();
     backend_testing::Database database(backend.DatabasePath());
     const std::vector<std::string> serverIds = database.Column("SELECT server_id FROM fight");
     ASSERT_EQ(serverIds.size(), 1u);
@@ -127,23 +131,26 @@ TEST_F(StartupRoadTest, ADeviceWithTheTutorialDoneReachesTheHangarAfterLeaderboa
     BackendProcess backend;
     backend.Start();
     StartGame(backend.BaseUrl(), backend.ApiKey(), {"--autoplay"});
-    ASSERT_EQ(WaitForExit(), 0) << _game.Log();
+    ASSERT_EQ(WaitForExit(), 0) << _game.LogSinceStart();
 
     // Then the scene load's own progress, which never goes back.
     const std::vector<std::string> expected{"1%", "5%", "10%", "15%", "20%", "25%"};
     const std::vector<std::string> progress = Progress();
-    ASSERT_GE(progress.size(), expected.size()) << _game.Log();
-    EXPECT_EQ(std::vector<std::string>(progress.begin(), progress.begin() + 6), expected) << _game.Log();
+    ASSERT_GE(progress.size(), expected.size()) << _game.LogSinceStart();
+    EXPECT_EQ(std::vector<std::string>(progress.begin(), progress.begin() + 6), expected)
+        << _game.LogSinceStart();
     for (std::size_t i = 1; i < progress.size(); ++i) {
-        EXPECT_LE(std::stoi(progress[i - 1]), std::stoi(progress[i])) << _game.Log();
+        EXPECT_LE(std::stoi(progress[i - 1]), std::stoi(progress[i])) << _game.LogSinceStart();
     }
-    EXPECT_EQ(SceneNames(Scenes()), (std::vector<std::string>{"SceneLoader", "SceneHangar"})) << _game.Log();
-    EXPECT_TRUE(LinesStartingWith(_game.Log(), "[game] battle: ").empty());
-    EXPECT_EQ(LinesStartingWith(_game.Log(), "[game] reached SceneHangar").size(), 1u) << _game.Log();
+    EXPECT_EQ(SceneNames(Scenes()), (std::vector<std::string>{"SceneLoader", "SceneHangar"}))
+        << _game.LogSinceStart();
+    EXPECT_TRUE(LinesStartingWith(_game.LogSinceStart(), "[game] battle: ").empty());
+    EXPECT_EQ(LinesStartingWith(_game.LogSinceStart(), "[game] reached SceneHangar").size(), 1u)
+        << _game.LogSinceStart();
 
     // A second start of the same device continues its profile: no new one on the server.
     StartGame(backend.BaseUrl(), backend.ApiKey(), {"--autoplay"});
-    ASSERT_EQ(WaitForExit(), 0) << _game.Log();
+    ASSERT_EQ(WaitForExit(), 0) << _game.LogSinceStart();
     backend_testing::Database database(backend.DatabasePath());
     EXPECT_EQ(database.Column("SELECT COUNT(*) FROM profile"), std::vector<std::string>{"1"});
 }
@@ -155,9 +162,9 @@ TEST_F(StartupRoadTest, AnOutdatedVersionStopsWithTheNewVersionButton) {
     backend.Start();
     StartGame(backend.BaseUrl(), backend.ApiKey(), {"--autoplay"});
     const int status = WaitForExit();
-    EXPECT_NE(status, 0) << _game.Log();
+    EXPECT_NE(status, 0) << _game.LogSinceStart();
 
-    const std::string log = _game.Log();
+    const std::string log = _game.LogSinceStart();
     EXPECT_EQ(Progress(), (std::vector<std::string>{"1%", "5%"})) << log;
     EXPECT_EQ(LinesStartingWith(log, "[game] panel: ").size(), 1u) << log;
     EXPECT_NE(log.find("[game] panel: version_outdated"), std::string::npos) << log;
@@ -177,9 +184,10 @@ TEST_F(StartupRoadTest, TheRoadCompletesOnceTheBackendIsUp) {
     // Nothing listens yet: the loader shows its connection error and keeps trying.
     _game.WaitForLine("[game] panel: connection_error", 60s);
     backend.Start();
-    ASSERT_EQ(WaitForExit(), 0) << _game.Log();
-    EXPECT_EQ(SceneNames(Scenes()), (std::vector<std::string>{"SceneLoader", "Tutorial_Map"})) << _game.Log();
-    EXPECT_NE(_game.Log().find("[game] panel hidden"), std::string::npos) << _game.Log();
+    ASSERT_EQ(WaitForExit(), 0) << _game.LogSinceStart();
+    EXPECT_EQ(SceneNames(Scenes()), (std::vector<std::string>{"SceneLoader", "Tutorial_Map"}))
+        << _game.LogSinceStart();
+    EXPECT_NE(_game.LogSinceStart().find("[game] panel hidden"), std::string::npos) << _game.LogSinceStart();
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cctype>
 #include <condition_variable>
+#include <fstream>
 #include <map>
 #include <mutex>
+#include <random>
 #include <stdexcept>
 #include <thread>
 
@@ -291,14 +293,34 @@ bool FaultServer::IsRunning() const {
 }
 
 std::uint16_t FaultServer::UnusedPort() {
-    // Bound and closed again: nothing listens there, and the kernel does not hand a freshly released
-    // port straight back out for the next bind to port 0.
+    // Below the kernel's ephemeral range: the source ports of the many connections tests make, and
+    // every bind to port 0, come from that range, so a port taken from beneath it stays free until the
+    // test binds it (only another test drawing the same random port could take it).
+    int ephemeralLow = 32768;
+    if (std::ifstream range("/proc/sys/net/ipv4/ip_local_port_range"); range) {
+        range >> ephemeralLow;
+    }
     asio::io_context context;
+    if (ephemeralLow > 10000) {
+        std::mt19937 draw(std::random_device{}());
+        std::uniform_int_distribution<int> ports(10000, ephemeralLow - 1);
+        for (int attempt = 0; attempt < 64; ++attempt) {
+            const auto port = static_cast<std::uint16_t>(ports(draw));
+            asio::ip::tcp::acceptor acceptor(context);
+            asio::error_code error;
+            acceptor.open(asio::ip::tcp::v4(), error);
+            if (!error) {
+                acceptor.bind(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), port), error);
+            }
+            if (!error) {
+                return port;
+            }
+        }
+    }
+    // Bound and closed again: nothing listens there.
     asio::ip::tcp::acceptor acceptor(context,
                                      asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
-    const std::uint16_t port = acceptor.local_endpoint().port();
-    acceptor.close();
-    return port;
+    return acceptor.local_endpoint().port();
 }
 
 }  // namespace test_support

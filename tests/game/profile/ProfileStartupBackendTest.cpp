@@ -26,7 +26,6 @@ using Script::Profile::BackendSettings;
 using Script::Profile::ProfileProvider;
 using Script::Utils::ProjectPrefsV2;
 using test_support::BackendProcess;
-using test_support::FaultServer;
 using ::testing::ElementsAreArray;
 
 // The start-up profile decision (load, import, or neither) played against the real game-backend: the
@@ -261,16 +260,9 @@ std::vector<StartupRow> Rows() {
     };
 }
 
-BackendProcess::Options ProcessOptions() {
-    BackendProcess::Options options;
-    // A fixed port: a restart with other options must come back where the client looks.
-    options.port = FaultServer::UnusedPort();
-    return options;
-}
-
 class ProfileStartupBackendTest : public BackendTest, public ::testing::WithParamInterface<StartupRow> {
   protected:
-    ProfileStartupBackendTest() : _options(ProcessOptions()), _backend(_options) { _backend.Start(); }
+    ProfileStartupBackendTest() : _backend(_options) { _backend.Start(); }
 
     void SetUp() override {
         BackendTest::SetUp();
@@ -313,8 +305,12 @@ class ProfileStartupBackendTest : public BackendTest, public ::testing::WithPara
                 BackendProcess::Options refusing = _options;
                 refusing.extraArguments = {"--accepted-versions", "android=9.", "--accepted-versions",
                                            "ios=9."};
+                // On a port of its own: the old one may be taken by then. The client follows it.
+                refusing.port = 0;
                 _backend.Stop();
                 _backend.Start(refusing);
+                BackendRepository::Shutdown();
+                BackendSettings::SetServerUri(_backend.BaseUrl());
                 break;
             }
             case Server::WrongApiKey:
