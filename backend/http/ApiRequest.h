@@ -16,6 +16,8 @@ struct ApiRequest {
     std::string gameVersion{};  // "X-GameVersion"
     std::string deviceId{};     // "X-DeviceId"
     std::string userToken{};    // "X-UserToken"
+    // The caller's IP address as the connection saw it (never a header): what per-caller limits key on.
+    std::string remoteAddress{};
 };
 
 // The answer to write back. The body is always a JSON envelope.

@@ -86,6 +86,7 @@ ApiRequest ToApiRequest(const restinio::request_handle_t& request) {
     api.gameVersion = Header(request, "X-GameVersion");
     api.deviceId = Header(request, "X-DeviceId");
     api.userToken = Header(request, "X-UserToken");
+    api.remoteAddress = request->remote_endpoint().address().to_string();
     return api;
 }
 
