@@ -6,7 +6,6 @@
 
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -21,10 +20,12 @@ class Envelope {
     // (written once, with a null payload), so the envelope keeps one definition while the payload is
     // spliced in without being parsed again.
     static std::string Success(std::string_view dataText) {
-        static const auto [prefix, suffix] = SuccessFrame();
+        // A plain static object, not a static structured binding: GCC 12 at -O3 gives the translation
+        // units that inline this one guard but separate storage for a binding's hidden object.
+        static const Frame frame = SuccessFrame();
         std::string text;
-        text.reserve(prefix.size() + dataText.size() + suffix.size());
-        text.append(prefix).append(dataText).append(suffix);
+        text.reserve(frame.prefix.size() + dataText.size() + frame.suffix.size());
+        text.append(frame.prefix).append(dataText).append(frame.suffix);
         return text;
     }
 
@@ -34,7 +35,12 @@ class Envelope {
     }
 
   private:
-    static std::pair<std::string, std::string> SuccessFrame() {
+    struct Frame {
+        std::string prefix;
+        std::string suffix;
+    };
+
+    static Frame SuccessFrame() {
         Script::Profile::ResponseEnvelope envelope;
         envelope.success = true;
         const std::string text = Script::Profile::RecordJson::ToText(envelope);
