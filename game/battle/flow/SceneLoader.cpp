@@ -195,11 +195,16 @@ engine::Task<> SceneLoader::RunPass() {
     if (!failure) {
         co_return;
     }
-    // No retry and no load: the panel keeps whatever text the failing step left in it.
+    // No retry and no load. The refused version wrote its own text into the panel; any other failure
+    // (a refused key, a server error) shows the connection error.
     engine::Log::Info("{0}", *failure);
     _failure = failure;
-    if (ConnectionError) {
-        SetActive(*ConnectionError, true);
+    if (_versionRefused) {
+        if (ConnectionError) {
+            SetActive(*ConnectionError, true);
+        }
+    } else {
+        ShowConnectionError();
     }
 }
 
@@ -330,6 +335,7 @@ engine::Task<> SceneLoader::CheckVersion() {
         ButtonNewVersion->OnClick().AddListener(
             [] { engine::Application::OpenURL(ProjectConstants::GetStoreLink()); });
     }
+    _versionRefused = true;
     throw std::runtime_error("Version is outdated. " + version + " not in (" + Joined(*versions) + ")");
 }
 

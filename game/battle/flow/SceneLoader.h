@@ -113,6 +113,8 @@ class SceneLoader : public engine::Component {
     std::shared_ptr<engine::AsyncOperation> _loadingContentScene;
     engine::rx::Disposable _awaitDisposable;
     bool _destroyed = false;
+    // The version check refused this application and left its own text in the panel.
+    bool _versionRefused = false;
     std::optional<std::string> _failure;
 
     int _progress = 0;
