@@ -8,16 +8,20 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "apps/game/Options.h"
 #include "apps/game/Road.h"
 #include "engine/core/Application.h"
 #include "engine/core/Random.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "game/content/GameContent.h"
+#include "game/content/Maps.h"
 #include "game/foundation/Languages.h"
 #include "game/foundation/LocalizationManager.h"
 #include "game/profile/BackendRepository.h"
@@ -47,6 +51,39 @@ const std::map<std::string, engine::ClockKind> ClockOptions{
     {"simulated", engine::ClockKind::Simulated},
     {"realtime", engine::ClockKind::RealTime},
 };
+
+// The exit code of a run that cannot start because its data files are missing or unreadable.
+constexpr int MissingDataExitCode = 4;
+
+// What the game reads before its first frame and cannot run without, missing from `root`.
+std::vector<std::string> MissingDataFiles(const std::filesystem::path& root) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(root, error)) {
+        return {root.string() + " (the data folder)"};
+    }
+    std::vector<std::string> missing;
+    if (!std::filesystem::is_regular_file(root / "Localization.json", error)) {
+        missing.push_back((root / "Localization.json").string());
+    }
+    if (!std::filesystem::is_directory(root / Script::Content::MapAssetFolder, error)) {
+        missing.push_back((root / Script::Content::MapAssetFolder).string());
+    }
+    return missing;
+}
+
+// Says what is missing on standard error; false when the game cannot start.
+bool CheckDataFiles() {
+    const std::filesystem::path root = engine::Resources::AssetsRoot();
+    const std::vector<std::string> missing = MissingDataFiles(root);
+    for (const std::string& path : missing) {
+        std::fprintf(stderr, "game: missing data: %s\n", path.c_str());
+    }
+    if (!missing.empty()) {
+        std::fprintf(stderr, "game: set GAME_ASSETS_DIR to the game's assets folder (now %s)\n",
+                     root.string().c_str());
+    }
+    return missing.empty();
+}
 
 std::string_view LanguagesName(Script::Enums::Languages language) {
     for (const auto& [name, member] : Script::Enums::LanguagesMembers) {
@@ -119,7 +156,15 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, RequestStop);
     std::signal(SIGTERM, RequestStop);
 
-    Script::Utils::LocalizationManager::Initialize();
+    if (!CheckDataFiles()) {
+        return MissingDataExitCode;
+    }
+    try {
+        Script::Utils::LocalizationManager::Initialize();
+    } catch (const Script::Utils::LocalizationLoadError& error) {
+        std::fprintf(stderr, "game: unreadable data: %s\n", error.what());
+        return MissingDataExitCode;
+    }
     std::printf("[game] platform: %s%s, version %s, language %s (column \"%s\"), backend %s\n",
                 std::string(engine::PlatformName(engine::Application::Platform())).c_str(),
                 engine::Application::IsEditor() ? " (editor)" : "", engine::Application::Version().c_str(),

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -188,6 +189,37 @@ TEST_F(StartupRoadTest, TheRoadCompletesOnceTheBackendIsUp) {
     EXPECT_EQ(SceneNames(Scenes()), (std::vector<std::string>{"SceneLoader", "Tutorial_Map"}))
         << _game.LogSinceStart();
     EXPECT_NE(_game.LogSinceStart().find("[game] panel hidden"), std::string::npos) << _game.LogSinceStart();
+}
+
+TEST_F(StartupRoadTest, MissingDataFilesAreNamedAndEndTheRunWithTheirOwnCode) {
+    const std::string empty = _folder + "/empty-assets";
+    std::filesystem::create_directories(empty + "/maps");
+    const std::string broken = _folder + "/broken-assets";
+    std::filesystem::create_directories(broken + "/maps");
+    std::ofstream(broken + "/Localization.json") << "{ not json";
+    const std::string noMaps = _folder + "/no-maps";
+    std::filesystem::create_directories(noMaps);
+    std::filesystem::copy_file(std::filesystem::path(WAR_TEST_ASSETS_DIR) / "Localization.json",
+                               noMaps + "/Localization.json");
+
+    struct Case {
+        std::string assets;
+        std::string said;
+    };
+    const std::vector<Case> cases{
+        {"/nonexistent", "game: missing data: /nonexistent (the data folder)"},
+        {empty, "game: missing data: " + empty + "/Localization.json"},
+        {broken, "game: unreadable data: [LocalizationManager] Localization does not parse"},
+        {noMaps, "game: missing data: " + noMaps + "/maps/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.assets);
+        _game.Start({GAME_EXECUTABLE, "--backend", "http://127.0.0.1:1", "--data-dir", DataDirectory(),
+                     "--max-seconds", "5"},
+                    _folder + "/game.log", {"GAME_ASSETS_DIR=" + c.assets});
+        EXPECT_EQ(WaitForExit(), 4) << _game.LogSinceStart();
+        EXPECT_NE(_game.LogSinceStart().find(c.said), std::string::npos) << _game.LogSinceStart();
+    }
 }
 
 }  // namespace
