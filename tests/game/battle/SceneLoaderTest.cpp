@@ -243,6 +243,7 @@ TEST_F(SceneLoaderTest, AnExceptionFromABackendStepIsLoggedAndShowsThePanelWitho
     SceneLoader* loader = SceneLoader::Current();
     ASSERT_NE(loader, nullptr);
     EXPECT_TRUE(loader->IsConnectionErrorShown());
+    EXPECT_EQ(loader->ConnectionErrorMessage(), LocalizationManager::Localize("connection_error"));
     EXPECT_FALSE(loader->IsNewVersionButtonShown());
     EXPECT_EQ(Percents(_shown), (std::vector<int>{1, 5}));
     EXPECT_EQ(_server.CountTo("/api/version"), 1) << "no retry after a server error";
@@ -507,8 +508,9 @@ TEST_P(NonMasterLoaderTest, WaitsForTheMastersLoadAndGivesUpAfterTwentySeconds) 
     SceneLoader::TargetSceneName = "Germany_MP_Map";
     StartLoader();
     ASSERT_TRUE(ReachProgress(50));
-    const SceneLoader* waiting = SceneLoader::Current();
-    ASSERT_NE(waiting, nullptr);
+    ASSERT_NE(SceneLoader::Current(), nullptr);
+    // By id: the next loader may be made at the address of the one it replaces.
+    const int waiting = SceneLoader::Current()->InstanceId();
     engine::testing::UiDriver ui(_runtime.Get());
     EXPECT_EQ(ui.Text(Script::Content::LoaderMatchLabelPath),
               LocalizationManager::Localize("connection_to_room"));
@@ -527,12 +529,13 @@ TEST_P(NonMasterLoaderTest, WaitsForTheMastersLoadAndGivesUpAfterTwentySeconds) 
     }
     PumpUntil([&] { return _runtime->Now() >= waitingSince + 19.9; });
     EXPECT_TRUE(Client().InRoom());
-    EXPECT_EQ(SceneLoader::Current(), waiting);
+    ASSERT_NE(SceneLoader::Current(), nullptr);
+    EXPECT_EQ(SceneLoader::Current()->InstanceId(), waiting);
     PumpFor(0.3);
     EXPECT_FALSE(Client().InRoom()) << "left the room on giving up";
     EXPECT_EQ(SceneLoader::TargetSceneName, SceneLoader::HangarSceneName);
-    EXPECT_NE(SceneLoader::Current(), nullptr);
-    EXPECT_NE(SceneLoader::Current(), waiting) << "a new loader pass towards the hangar";
+    ASSERT_NE(SceneLoader::Current(), nullptr);
+    EXPECT_NE(SceneLoader::Current()->InstanceId(), waiting) << "a new loader pass towards the hangar";
     EXPECT_EQ(engine::QualitySettings::GetQualityLevel(), Script::Utils::QualityAssistant::HangarLevel);
 }
 
@@ -656,6 +659,19 @@ TEST_F(SceneLoaderBackendTest, AnOutdatedVersionStopsWithTheStoreButton) {
     ui.Click(Script::Content::LoaderNewVersionButtonPath);
     EXPECT_EQ(engine::Application::OpenedUrls(),
               (std::vector<std::string>{Script::Utils::ProjectConstants::GetStoreLink()}));
+}
+
+TEST_F(SceneLoaderBackendTest, ARefusedApiKeyStopsBehindTheConnectionErrorText) {
+    Script::Profile::BackendSettings::SetApiKey("not-the-servers-key");
+    StartLoader();
+    PumpFor(5.0);
+    SceneLoader* loader = SceneLoader::Current();
+    ASSERT_NE(loader, nullptr);
+    EXPECT_TRUE(loader->IsConnectionErrorShown());
+    EXPECT_EQ(loader->ConnectionErrorMessage(), LocalizationManager::Localize("connection_error"));
+    EXPECT_FALSE(loader->IsNewVersionButtonShown());
+    EXPECT_EQ(ActiveScene(), SceneLoader::SceneName);
+    EXPECT_FALSE(GameState::IsProfileLoaded);
 }
 
 TEST_F(SceneLoaderBackendTest, TheBackendDownAtStartShowsThePanelAndTheRoadGoesOnOnceItIsUp) {
