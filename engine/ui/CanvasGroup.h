@@ -15,7 +15,12 @@ namespace engine::ui {
 class CanvasGroup : public Component {
   public:
     float Alpha() const { return _alpha; }
-    void SetAlpha(float alpha) { _alpha = Mathf::Clamp01(alpha); }
+    void SetAlpha(float alpha) {
+        _alpha = Mathf::Clamp01(alpha);
+        ++_alphaWrites;
+    }
+    // How many times the alpha was set, equal value or not (each write repaints the subtree).
+    int AlphaWrites() const { return _alphaWrites; }
     bool Interactable() const { return _interactable; }
     void SetInteractable(bool value) { _interactable = value; }
     bool BlocksRaycasts() const { return _blocksRaycasts; }
@@ -29,6 +34,7 @@ class CanvasGroup : public Component {
 
   private:
     float _alpha = 1.f;
+    int _alphaWrites = 0;
     bool _interactable = true;
     bool _blocksRaycasts = true;
     bool _ignoreParentGroups = false;

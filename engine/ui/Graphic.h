@@ -14,7 +14,10 @@ namespace engine::ui {
 class Graphic : public Component {
   public:
     Color GetColor() const { return _color; }
-    void SetColor(Color color) { _color = color; }
+    void SetColor(Color color) {
+        _color = color;
+        CountWrite();
+    }
 
     // Only raycast targets can be hit by pointers; decoration switches this off.
     bool RaycastTarget() const { return _raycastTarget; }
@@ -25,8 +28,16 @@ class Graphic : public Component {
     // True when the point (screen pixels) lies in this graphic's rectangle.
     bool ContainsScreenPoint(Vector2 point) const;
 
+    // How many times what is drawn was set (colour, fill), equal value or not: each write marks the
+    // graphic for a rebuild, which is why callers that set every frame compare first.
+    int Writes() const { return _writes; }
+
+  protected:
+    void CountWrite() { ++_writes; }
+
   private:
     Color _color = Color::White();
+    int _writes = 0;
     bool _raycastTarget = true;
 };
 

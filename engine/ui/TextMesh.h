@@ -12,16 +12,25 @@ namespace engine::ui {
 class TextMesh : public Component {
   public:
     const std::string& GetText() const { return _text; }
-    void SetText(std::string text) { _text = std::move(text); }
+    void SetText(std::string text) {
+        _text = std::move(text);
+        ++_writes;
+    }
     Color GetColor() const { return _color; }
-    void SetColor(Color color) { _color = color; }
+    void SetColor(Color color) {
+        _color = color;
+        ++_writes;
+    }
     float FontSize() const { return _fontSize; }
     void SetFontSize(float size) { _fontSize = size; }
+    // How many times the text or the colour was set, equal value or not (each write rebuilds the mesh).
+    int Writes() const { return _writes; }
 
   private:
     std::string _text;
     Color _color = Color::White();
     float _fontSize = 36.f;
+    int _writes = 0;
 };
 
 }  // namespace engine::ui

@@ -91,13 +91,16 @@ TEST_F(UiSetterUtilsTest, ImageAlphaIsComparedAsAByteAndKeepsTheColourAsBytes) {
     auto& image = object.AddComponent<engine::ui::Image>();
     const Color opaque{0.5f, 0.2f, 0.1f, 1.f};
     image.SetColor(opaque);
+    const int writes = image.Writes();
 
     UiSetterUtils::SetAlpha(image, 255);
     EXPECT_EQ(image.GetColor(), opaque) << "no write: the colour keeps its float channels";
+    EXPECT_EQ(image.Writes(), writes);
 
     image.SetColor({0.5f, 0.2f, 0.1f, 0.5f});
     UiSetterUtils::SetAlpha(image, 255);
     EXPECT_EQ(image.GetColor(), Color32(128, 51, 26, 255).ToColor());
+    EXPECT_EQ(image.Writes(), writes + 2);
 }
 
 TEST_F(UiSetterUtilsTest, ColoursAreWrittenOnlyWhenAChannelDiffers) {
@@ -106,15 +109,22 @@ TEST_F(UiSetterUtilsTest, ColoursAreWrittenOnlyWhenAChannelDiffers) {
     auto& mesh = object.AddComponent<engine::ui::TextMesh>();
     const Color32 red(255, 0, 0, 255);
 
-    UiSetterUtils::SetColor(image, red);
-    UiSetterUtils::SetColor(label, red);
-    UiSetterUtils::SetColor(mesh, red);
-    EXPECT_EQ(image.GetColor(), (Color{1.f, 0.f, 0.f, 1.f}));
-    EXPECT_EQ(label.GetColor(), (Color{1.f, 0.f, 0.f, 1.f}));
-    EXPECT_EQ(mesh.GetColor(), (Color{1.f, 0.f, 0.f, 1.f}));
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        UiSetterUtils::SetColor(image, red);
+        UiSetterUtils::SetColor(label, red);
+        UiSetterUtils::SetColor(mesh, red);
+        EXPECT_EQ(image.GetColor(), (Color{1.f, 0.f, 0.f, 1.f}));
+        EXPECT_EQ(label.GetColor(), (Color{1.f, 0.f, 0.f, 1.f}));
+        EXPECT_EQ(mesh.GetColor(), (Color{1.f, 0.f, 0.f, 1.f}));
+        EXPECT_EQ(image.Writes(), 1) << "the second pass finds the colour already set";
+        EXPECT_EQ(label.Writes(), 1);
+        EXPECT_EQ(mesh.Writes(), 1);
+    }
 
     UiSetterUtils::SetColor(image, Color32(255, 0, 0, 128));
     EXPECT_EQ(image.GetColor(), (Color{1.f, 0.f, 0.f, 128 / 255.f}));
+    EXPECT_EQ(image.Writes(), 2);
 }
 
 TEST_F(UiSetterUtilsTest, LabelsTakeEveryTextAndNumbersAsDecimals) {
@@ -130,22 +140,42 @@ TEST_F(UiSetterUtilsTest, LabelsTakeEveryTextAndNumbersAsDecimals) {
 
     auto& mesh = object.AddComponent<engine::ui::TextMesh>();
     UiSetterUtils::SetText(mesh, "Sgt. Miller");
+    UiSetterUtils::SetText(mesh, "Sgt. Miller");
     EXPECT_EQ(mesh.GetText(), "Sgt. Miller");
+    EXPECT_EQ(mesh.Writes(), 1) << "a world text is rebuilt only for a new text";
 }
 
-TEST_F(UiSetterUtilsTest, FillGroupAlphaEnableAndSlider) {
+TEST_F(UiSetterUtilsTest, FillAndGroupAlphaAreWrittenOnlyWhenTheyDiffer) {
     auto& image = object.AddComponent<engine::ui::Image>();
-    UiSetterUtils::SetFill(image, 0.3f);
-    EXPECT_FLOAT_EQ(image.FillAmount(), 0.3f);
-
     auto& group = object.AddComponent<engine::ui::CanvasGroup>();
-    UiSetterUtils::SetAlpha(group, 0.25f);
-    EXPECT_FLOAT_EQ(group.Alpha(), 0.25f);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        UiSetterUtils::SetFill(image, 0.3f);
+        UiSetterUtils::SetAlpha(group, 0.25f);
+        EXPECT_FLOAT_EQ(image.FillAmount(), 0.3f);
+        EXPECT_FLOAT_EQ(group.Alpha(), 0.25f);
+        EXPECT_EQ(image.Writes(), 1);
+        EXPECT_EQ(group.AlphaWrites(), 1);
+    }
+    UiSetterUtils::SetFill(image, 0.4f);
+    UiSetterUtils::SetAlpha(group, 0.f);
+    EXPECT_FLOAT_EQ(image.FillAmount(), 0.4f);
+    EXPECT_FLOAT_EQ(group.Alpha(), 0.f);
+    EXPECT_EQ(image.Writes(), 2);
+    EXPECT_EQ(group.AlphaWrites(), 2);
+}
 
+TEST_F(UiSetterUtilsTest, EnableSwitchesTheImageComponentNotItsObject) {
+    auto& image = object.AddComponent<engine::ui::Image>();
     UiSetterUtils::SetEnable(image, false);
     EXPECT_FALSE(image.Enabled());
+    EXPECT_FALSE(image.IsActiveAndEnabled());
     EXPECT_TRUE(object.ActiveSelf()) << "the image component, not its object";
+    UiSetterUtils::SetEnable(image, true);
+    EXPECT_TRUE(image.IsActiveAndEnabled());
+}
 
+TEST_F(UiSetterUtilsTest, ASliderHearsOnlyAValueThatDiffers) {
     auto& slider = object.AddComponent<engine::ui::Slider>();
     int changes = 0;
     slider.OnValueChanged().AddListener([&changes](float) { ++changes; });
@@ -155,7 +185,7 @@ TEST_F(UiSetterUtilsTest, FillGroupAlphaEnableAndSlider) {
     EXPECT_EQ(changes, 1);
 }
 
-TEST_F(UiSetterUtilsTest, SiblingIndexMovesOnlyWhenItDiffers) {
+TEST_F(UiSetterUtilsTest, SiblingIndexReordersTheSiblings) {
     GameObject& list = GameObject::CreateUi("List");
     GameObject& a = GameObject::CreateUi("A", &list.GetTransform());
     GameObject& b = GameObject::CreateUi("B", &list.GetTransform());
