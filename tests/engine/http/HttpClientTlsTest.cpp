@@ -74,6 +74,7 @@ class TlsServer {
     TlsServer() {
         char pattern[] = "/tmp/war-tls-XXXXXX";
         if (::mkdtemp(pattern) == nullptr) {
+            _failure = "no temporary folder";
             return;
         }
         _folder = pattern;
@@ -82,12 +83,14 @@ class TlsServer {
         if (RunQuietly({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj",
                         "/CN=localhost", "-addext", "subjectAltName=IP:127.0.0.1,DNS:localhost", "-keyout",
                         key, "-out", _cert}) != 0) {
+            _failure = "openssl req could not make a certificate";
             return;
         }
         _port = test_support::FaultServer::UnusedPort();
         if (RunQuietly({"openssl", "s_server", "-quiet", "-accept", std::to_string(_port), "-cert", _cert,
                         "-key", key, "-www"},
                        &_pid) != 0) {
+            _failure = "openssl s_server did not start";
             return;
         }
         const auto deadline = std::chrono::steady_clock::now() + 10s;
@@ -95,6 +98,9 @@ class TlsServer {
             std::this_thread::sleep_for(20ms);
         }
         _ready = Listening(_port);
+        if (!_ready) {
+            _failure = "openssl s_server is not listening on port " + std::to_string(_port);
+        }
     }
     ~TlsServer() {
         if (_pid > 0) {
@@ -107,6 +113,8 @@ class TlsServer {
     }
 
     bool Ready() const { return _ready; }
+    // Why the server is not ready; empty when it is.
+    const std::string& Failure() const { return _failure; }
     std::string Address() const { return "https://127.0.0.1:" + std::to_string(_port); }
     const std::string& CertificateFile() const { return _cert; }
 
@@ -116,6 +124,7 @@ class TlsServer {
     std::uint16_t _port = 0;
     pid_t _pid = -1;
     bool _ready = false;
+    std::string _failure;
 };
 
 Task<> Fetch(HttpClient* client, std::optional<HttpResponse>* response, std::exception_ptr* error,
@@ -130,9 +139,9 @@ Task<> Fetch(HttpClient* client, std::optional<HttpResponse>* response, std::exc
 
 TEST(HttpClientTls, PeerIsVerifiedAgainstTheSystemStoreOrTheGivenAuthority) {
     TlsServer server;
-    if (!server.Ready()) {
-        GTEST_SKIP() << "openssl could not make a TLS server here";
-    }
+    // No skip: the openssl program is one of the build's packages, so a machine without a working one
+    // is a broken test machine.
+    ASSERT_TRUE(server.Ready()) << server.Failure();
     testing::SteppedRuntime runtime;
     const auto fetch = [&](const std::string& caFile) {
         HttpClientSettings settings;

@@ -194,14 +194,19 @@ TEST_F(CharacterDependenciesTest, ADestroyedHubLetsGoOfEveryHandlerAndItsLockTim
     hub.OnThrowGrenade.AddListener([token] { ++*token; });
     hub.OnPickObject.AddListener([token](Script::Enums::PickableObjects) { ++*token; });
     hub.IsHealing.SetValue(true);
-    hub.IsHealing.SetValue(false);  // a lock release is pending
+    const std::size_t timersBefore = runtime->StreamTimers().Pending();
+    hub.IsHealing.SetValue(false);
+    ASSERT_EQ(runtime->StreamTimers().Pending(), timersBefore + 1) << "the lock release is pending";
     const long holders = token.use_count();
     ASSERT_GT(holders, 1);
+    const int heard = *token;
 
     engine::Objects::Destroy(soldier);
     Frames();
     EXPECT_EQ(token.use_count(), 1);
-    runtime.Advance(1.5);  // the release timer never runs on the destroyed hub
+    EXPECT_LE(runtime->StreamTimers().Pending(), timersBefore) << "the release timer went with the hub";
+    runtime.Advance(1.5);
+    EXPECT_EQ(*token, heard);
 }
 
 // An online battle: this client in a room with one scripted peer.

@@ -523,12 +523,14 @@ TEST_F(ProjectPrefsV2Test, AnUnreadableQueueStartsEmptyWithALine) {
 // --- the token for other threads ---
 
 TEST_F(ProjectPrefsV2Test, AnotherThreadReadsOnlyWholeTokensWhileTheMainThreadWritesThem) {
-    constexpr int Writes = 2000;
+    // The main thread writes until the reader has seen this many new tokens, so reads and writes
+    // overlap however the threads are scheduled.
+    constexpr int NewTokensRead = 200;
     auto tokenOf = [](int i) { return "token-" + std::to_string(i) + "-" + std::string(40, 'x'); };
     ProjectPrefsV2::SetProfileToken(tokenOf(0));
 
     std::atomic<bool> done{false};
-    std::atomic<int> reads{0};
+    std::atomic<int> newTokens{0};
     std::atomic<bool> failed{false};
     std::string failure;  // written by the reader only, read after it joined
     std::thread reader([&] {
@@ -547,21 +549,22 @@ TEST_F(ProjectPrefsV2Test, AnotherThreadReadsOnlyWholeTokensWhileTheMainThreadWr
                 failed.store(true);
                 return;
             }
+            if (number > last) {
+                newTokens.fetch_add(1);
+            }
             last = number;
-            reads.fetch_add(1);
         }
     });
-    for (int i = 1; i <= Writes; ++i) {
-        ProjectPrefsV2::SetProfileToken(tokenOf(i));
-    }
-    while (reads.load() < 10 && !failed.load()) {
-        std::this_thread::yield();
+    int written = 0;
+    while (newTokens.load() < NewTokensRead && !failed.load()) {
+        ProjectPrefsV2::SetProfileToken(tokenOf(++written));
     }
     done.store(true);
     reader.join();
 
     EXPECT_EQ(failure, "");
-    EXPECT_EQ(ProjectPrefsV2::ThreadSafeProfileToken(), tokenOf(Writes));
+    EXPECT_GE(newTokens.load(), NewTokensRead);
+    EXPECT_EQ(ProjectPrefsV2::ThreadSafeProfileToken(), tokenOf(written));
 }
 
 TEST_F(ProjectPrefsV2Test, TheTokenForOtherThreadsFollowsTheCacheNotTheStore) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/RectTransform.h"
+#include "engine/testing/LogCapture.h"
 #include "engine/testing/SteppedRuntime.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
@@ -54,11 +55,24 @@ INSTANTIATE_TEST_SUITE_P(Screens, CanvasScalerFixerTest,
                                            AspectCase{1769, 1000, 0.f},    // just below
                                            AspectCase{2960, 1440, 1.f}));  // 18.5:9 phone
 
-TEST(CanvasScalerFixerStandaloneTest, WithoutAScalerItLogsAndDoesNothing) {
+TEST(CanvasScalerFixerStandaloneTest, WithoutAScalerOfItsOwnItLogsAndLeavesTheOuterScalerAlone) {
     engine::testing::SteppedRuntime runtime;
-    GameObject& canvas = GameObject::CreateUi("Canvas");
-    canvas.AddComponent<CanvasScalerFixer>();
-    EXPECT_NO_THROW(runtime.StepFrames(1));
+    engine::testing::LogCapture log;
+    Screen::SetResolution(1920, 1080);
+    GameObject& outer = GameObject::CreateUi("Outer");
+    outer.AddComponent<engine::ui::Canvas>();
+    auto& outerScaler = outer.AddComponent<engine::ui::CanvasScaler>();
+    outerScaler.SetMatchWidthOrHeight(0.5f);
+    GameObject& canvas = GameObject::CreateUi("Canvas", &outer.GetTransform());
+    canvas.AddComponent<engine::ui::Canvas>();
+    auto& fixer = canvas.AddComponent<CanvasScalerFixer>();
+    fixer.o_WideRatio = 1.f;
+
+    runtime.StepFrames(1);
+    EXPECT_EQ(log.Texts(engine::LogLevel::Error),
+              std::vector<std::string>{"[CanvasScalerFixer] No canvas scaler on Canvas"});
+    EXPECT_FLOAT_EQ(outerScaler.MatchWidthOrHeight(), 0.5f);
+    EXPECT_EQ(canvas.GetComponent<engine::ui::CanvasScaler>(), nullptr) << "none was added";
 }
 
 struct NotchCase {

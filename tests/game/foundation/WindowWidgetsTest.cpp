@@ -113,10 +113,17 @@ TEST_F(HideWindowByTimeoutTest, AWindowClosedEarlyKeepsNoTimer) {
     EXPECT_FALSE(toast->ActiveSelf());
 }
 
-TEST_F(HideWindowByTimeoutTest, ADestroyedWindowsTimerNeverFires) {
+TEST_F(HideWindowByTimeoutTest, DestroyingTheWindowBeforeItsTimeoutIsSafe) {
     engine::Objects::Destroy(*toast);
     runtime.Advance(2.0);
     EXPECT_FALSE(toast);
+}
+
+TEST_F(HideWindowByTimeoutTest, ARemovedTimeoutNeverHidesItsWindow) {
+    engine::Objects::Destroy(*toast->GetComponent<Script::Ui::HideWindowByTimeout>());
+    runtime.Advance(2.0);
+    ASSERT_TRUE(toast);
+    EXPECT_TRUE(toast->ActiveSelf()) << "the timer went with its component";
 }
 
 struct PlatformCase {

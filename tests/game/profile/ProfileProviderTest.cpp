@@ -513,13 +513,44 @@ TEST_F(ProfileProviderTest, OnlyAFreeBonusIsSentAsFree) {
     EXPECT_EQ(ProjectPrefsV2::Wallet::SoftCurrencyLastDelta(), 12);
 }
 
-TEST_F(ProfileProviderTest, TheTutorialReportShowsThePanelAndRetriesOnlyNetworkFailures) {
+struct TutorialReportFailure {
+    const char* name;
+    FaultServer::Answer answer;
+};
+
+class TutorialReportFailureTest : public ProfileProviderTest,
+                                  public ::testing::WithParamInterface<TutorialReportFailure> {};
+
+TEST_P(TutorialReportFailureTest, TheTutorialReportShowsThePanelAndGivesUpOnAnAnswer) {
     int panelShown = 0;
     ProfileProvider::ShowBattleConnectionPanel = [&] { ++panelShown; };
-    _server.Script("/api/auth/tutorial-complete", FaultServer::Answer::Json(FailedEnvelope(500, "x", "y")));
+    _server.Script("/api/auth/tutorial-complete", GetParam().answer);
     AwaitDone(Provider().SetTutorialComplete());
     EXPECT_EQ(_server.CountTo("/api/auth/tutorial-complete"), 1);
     EXPECT_EQ(panelShown, 1);
+    ProfileProvider::ShowBattleConnectionPanel = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, TutorialReportFailureTest,
+    ::testing::Values(TutorialReportFailure{"ServerError",
+                                            FaultServer::Answer::Json(FailedEnvelope(500, "x", "y"))},
+                      TutorialReportFailure{"BareStatus", FaultServer::Answer::Status(503)}),
+    [](const ::testing::TestParamInfo<TutorialReportFailure>& info) { return std::string(info.param.name); });
+
+TEST_F(ProfileProviderTest, TheTutorialReportRetriesANetworkFailureUntilTheServerAnswers) {
+    int panelShown = 0;
+    ProfileProvider::ShowBattleConnectionPanel = [&] { ++panelShown; };
+    _server.Script("/api/auth/tutorial-complete", FaultServer::Answer::Json(Envelope(ProfileAnswer)));
+    _server.Stop();
+    const engine::Task<> report = Provider().SetTutorialComplete();
+    PumpFor(2.5);
+    EXPECT_FALSE(report.IsCompleted()) << "a refused connection is tried again";
+    EXPECT_GE(panelShown, 2);
+
+    _server.Start();
+    AwaitDone(report);
+    EXPECT_EQ(_server.CountTo("/api/auth/tutorial-complete"), 1);
     ProfileProvider::ShowBattleConnectionPanel = nullptr;
 }
 

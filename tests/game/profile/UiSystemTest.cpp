@@ -161,8 +161,9 @@ TEST_F(UiSystemTest, NavigationButtonsLabelThemselvesAndSwitchTheState) {
     EXPECT_EQ(shopCustom.label->GetText(), "Store");
     // Shop has no label key: the labelled default button logs an error and gets no click handler.
     EXPECT_EQ(shopLabelled.label->GetText(), "editor text");
-    EXPECT_EQ(_log.Count(engine::LogLevel::Error, ""), 0);
-    EXPECT_EQ(_log.Texts(engine::LogLevel::Error).size(), 1u);
+    EXPECT_EQ(
+        _log.Texts(engine::LogLevel::Error),
+        std::vector<std::string>{"[ChangeUiSystemState] Argument out of range: state = 17; object = Button"});
 
     Click(*shopLabelled.button);
     EXPECT_FALSE(ui.shop->GetGameObject().ActiveSelf());
