@@ -162,7 +162,11 @@ class RunnerOf final : public HttpServer::Runner {
                             .address(_options.host)
                             .port(_options.port)
                             .request_handler(MakeRouter(_api, _state))
-                            .concurrent_accepts_count(Threads())
+                            // One accept at a time: this RESTinio completes concurrent accepts on
+                            // the bare I/O executor, not a strand, and its connection factory's id
+                            // counter is then written from several threads at once. The accepted
+                            // connections are still served by every thread.
+                            .concurrent_accepts_count(1)
                             .incoming_http_msg_limits(
                                 restinio::incoming_http_msg_limits_t{}.max_body_size(_options.readLimitBytes))
                             .acceptor_post_bind_hook([this](asio::ip::tcp::acceptor& acceptor) {

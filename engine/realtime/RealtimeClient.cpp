@@ -283,6 +283,8 @@ bool RealtimeClient::SetPlayerCustomProperties(int actorNumber, const PlayerProp
 // ---- callbacks ---------------------------------------------------------------------------------------
 
 void RealtimeClient::AddCallbackTarget(Component& owner, RealtimeCallbacks& target) {
+    // A dead owner's registration goes first: its target's address may be the new target's, once freed.
+    std::erase_if(_callbackTargets, [](const CallbackTarget& t) { return !t.owner; });
     const bool known = std::any_of(_callbackTargets.begin(), _callbackTargets.end(),
                                    [&target](const CallbackTarget& t) { return t.target == &target; });
     if (known) {

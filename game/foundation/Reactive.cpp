@@ -1,5 +1,7 @@
 #include "game/foundation/Reactive.h"
 
+#include <atomic>
+
 namespace Script::Utils {
 
 HandlerId HandlerId::Fresh() {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "game/foundation/SharedSnapshot.h"
 
 namespace Script::Utils {
 
@@ -115,12 +115,11 @@ class ReactiveEvent {
     // Answers the handler's id (for Remove).
     HandlerId Add(Handler handler) {
         const HandlerId id = handler.Id();
-        std::shared_ptr<const List> current = _handlers.load(std::memory_order_acquire);
+        std::shared_ptr<const List> current = _handlers.Load();
         for (;;) {
             auto next = current ? std::make_shared<List>(*current) : std::make_shared<List>();
             next->push_back(handler);
-            if (_handlers.compare_exchange_weak(current, std::shared_ptr<const List>(std::move(next)),
-                                                std::memory_order_acq_rel, std::memory_order_acquire)) {
+            if (_handlers.CompareExchange(current, std::shared_ptr<const List>(std::move(next)))) {
                 return id;
             }
         }
@@ -128,7 +127,7 @@ class ReactiveEvent {
 
     // Removes the last occurrence of the handler with this id; nothing when there is none.
     void Remove(const HandlerId& id) {
-        std::shared_ptr<const List> current = _handlers.load(std::memory_order_acquire);
+        std::shared_ptr<const List> current = _handlers.Load();
         for (;;) {
             if (!current) {
                 return;
@@ -147,8 +146,7 @@ class ReactiveEvent {
                     next->push_back((*current)[i]);
                 }
             }
-            if (_handlers.compare_exchange_weak(current, std::shared_ptr<const List>(std::move(next)),
-                                                std::memory_order_acq_rel, std::memory_order_acquire)) {
+            if (_handlers.CompareExchange(current, std::shared_ptr<const List>(std::move(next)))) {
                 return;
             }
         }
@@ -166,11 +164,11 @@ class ReactiveEvent {
     }
 
     std::size_t Count() const {
-        const auto handlers = _handlers.load(std::memory_order_acquire);
+        const auto handlers = _handlers.Load();
         return handlers ? handlers->size() : 0;
     }
 
-    void Clear() { _handlers.store(nullptr, std::memory_order_release); }
+    void Clear() { _handlers.Store(nullptr); }
 
   private:
     friend class Reactive<T>;
@@ -179,7 +177,7 @@ class ReactiveEvent {
     // In the order handlers were added. Holding the list for the whole delivery is what lets handlers add
     // and remove freely meanwhile; no allocation happens here.
     void Raise(const T& value) const {
-        const std::shared_ptr<const List> handlers = _handlers.load(std::memory_order_acquire);
+        const std::shared_ptr<const List> handlers = _handlers.Load();
         if (!handlers) {
             return;
         }
@@ -188,7 +186,7 @@ class ReactiveEvent {
         }
     }
 
-    std::atomic<std::shared_ptr<const List>> _handlers;
+    SharedSnapshot<const List> _handlers;
 };
 
 // The default equality of each value kind, as the game's values compare:

@@ -1,7 +1,6 @@
 #include "game/data/prefs/ProjectPrefsV2.h"
 
 #include <algorithm>
-#include <atomic>
 #include <memory>
 #include <stdexcept>
 
@@ -9,6 +8,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/data/prefs/PrefsFormat.h"
 #include "game/foundation/NumericPattern.h"
+#include "game/foundation/SharedSnapshot.h"
 #include "game/profile/records/RecordJson.h"
 
 namespace Script::Utils {
@@ -38,8 +38,8 @@ ProjectPrefsV2::Cache& TheCache() {
 }
 
 // The token as other threads may read it. Null until the main thread first reads or writes the token.
-std::atomic<std::shared_ptr<const std::string>>& PublishedToken() {
-    static std::atomic<std::shared_ptr<const std::string>> token;
+SharedSnapshot<const std::string>& PublishedToken() {
+    static SharedSnapshot<const std::string> token;
     return token;
 }
 
@@ -47,7 +47,7 @@ std::atomic<std::shared_ptr<const std::string>>& PublishedToken() {
 void Remember(std::string_view key, ProjectPrefsV2::Value value) {
     if (key == ProjectPrefsV2::ProfileTokenKey) {
         const auto* text = std::get_if<std::optional<std::string>>(&value);
-        PublishedToken().store(std::make_shared<const std::string>(text != nullptr && *text ? **text : ""));
+        PublishedToken().Store(std::make_shared<const std::string>(text != nullptr && *text ? **text : ""));
     }
     TheCache().insert_or_assign(std::string(key), std::move(value));
 }
@@ -257,7 +257,7 @@ void ProjectPrefsV2::SetProfileToken(std::string value) {
 }
 
 std::string ProjectPrefsV2::ThreadSafeProfileToken() {
-    if (const std::shared_ptr<const std::string> token = PublishedToken().load()) {
+    if (const std::shared_ptr<const std::string> token = PublishedToken().Load()) {
         return *token;
     }
     // The main thread has not used the token yet, so the cache would answer the stored one. Opening the
@@ -276,7 +276,7 @@ std::string ProjectPrefsV2::DeviceId() {
 
 void ProjectPrefsV2::ResetProcessState() {
     TheCache() = MakeCache();
-    PublishedToken().store(nullptr);
+    PublishedToken().Store(nullptr);
     Memory() = MemoryState{};
     Character::PreviewSoldierId.reset();
     Character::PreviewWeaponId.reset();

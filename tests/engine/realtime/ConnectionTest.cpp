@@ -185,6 +185,28 @@ TEST_F(ConnectionTest, CallbacksReachOnlyActiveLivingTargets) {
     EXPECT_EQ(journal.back(), "OnConnectedToMaster");
 }
 
+// A target whose registration outlived its owner: a new registration, at the same address, must count.
+// (A scene's listener often comes back at its predecessor's address once that one is freed.)
+class TargetOwner final : public Component {};
+
+TEST_F(ConnectionTest, ATargetRegisteredAgainAfterItsOwnerDiedHearsCallbacks) {
+    ConnectClient();
+    struct Target : RealtimeCallbacks {
+        int created = 0;
+        void OnCreatedRoom() override { ++created; }
+    } target;
+    GameObject& first = GameObject::Create("First");
+    Client().AddCallbackTarget(first.AddComponent<TargetOwner>(), target);
+    Objects::Destroy(first);
+    runtime.StepFrames(1);
+    GameObject& second = GameObject::Create("Second");
+    Client().AddCallbackTarget(second.AddComponent<TargetOwner>(), target);
+
+    ASSERT_TRUE(Client().CreateRoom("Room", {}));
+    runtime.StepFrames(1);
+    EXPECT_EQ(target.created, 1);
+}
+
 // Each runtime (each test) gets its own client and stand-in: nothing of an earlier one carries over.
 TEST(RealtimeServicesTest, ANewRuntimeStartsWithAFreshClientAndService) {
     RealtimeClient* first = nullptr;

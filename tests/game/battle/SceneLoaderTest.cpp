@@ -74,6 +74,16 @@ std::string ActiveScene() {
     return SceneManager::GetActiveScene().Name();
 }
 
+// The pass ended on a failure: the live loader shows the connection error, no store button, no load.
+void ExpectStoppedBehindTheConnectionError() {
+    SceneLoader* loader = SceneLoader::Current();
+    ASSERT_NE(loader, nullptr);
+    EXPECT_TRUE(loader->IsConnectionErrorShown());
+    EXPECT_EQ(loader->ConnectionErrorMessage(), LocalizationManager::Localize("connection_error"));
+    EXPECT_FALSE(loader->IsNewVersionButtonShown());
+    EXPECT_EQ(ActiveScene(), SceneLoader::SceneName);
+}
+
 // The game's content, the loader's process state as at program start, and a journal of the progress the
 // loader shows. The backend is the scripted fault server unless a derived fixture names another.
 class SceneLoaderTest : public backend_testing::BackendTest {
@@ -240,15 +250,10 @@ TEST_F(SceneLoaderTest, AnExceptionFromABackendStepIsLoggedAndShowsThePanelWitho
     StartLoader();
     PumpFor(5.0);
 
-    SceneLoader* loader = SceneLoader::Current();
-    ASSERT_NE(loader, nullptr);
-    EXPECT_TRUE(loader->IsConnectionErrorShown());
-    EXPECT_EQ(loader->ConnectionErrorMessage(), LocalizationManager::Localize("connection_error"));
-    EXPECT_FALSE(loader->IsNewVersionButtonShown());
+    ExpectStoppedBehindTheConnectionError();
     EXPECT_EQ(Percents(_shown), (std::vector<int>{1, 5}));
     EXPECT_EQ(_server.CountTo("/api/version"), 1) << "no retry after a server error";
     EXPECT_EQ(_server.CountTo("/api/auth"), 0);
-    EXPECT_EQ(ActiveScene(), SceneLoader::SceneName);
     const auto infos = _log.Texts(engine::LogLevel::Info);
     const auto line = std::find_if(infos.begin(), infos.end(), [](const std::string& text) {
         return text.starts_with("GetActualVersions: ") && text.ends_with("\n");
@@ -665,12 +670,7 @@ TEST_F(SceneLoaderBackendTest, ARefusedApiKeyStopsBehindTheConnectionErrorText) 
     Script::Profile::BackendSettings::SetApiKey("not-the-servers-key");
     StartLoader();
     PumpFor(5.0);
-    SceneLoader* loader = SceneLoader::Current();
-    ASSERT_NE(loader, nullptr);
-    EXPECT_TRUE(loader->IsConnectionErrorShown());
-    EXPECT_EQ(loader->ConnectionErrorMessage(), LocalizationManager::Localize("connection_error"));
-    EXPECT_FALSE(loader->IsNewVersionButtonShown());
-    EXPECT_EQ(ActiveScene(), SceneLoader::SceneName);
+    ExpectStoppedBehindTheConnectionError();
     EXPECT_FALSE(GameState::IsProfileLoaded);
 }
 
