@@ -180,7 +180,10 @@ TEST_F(StartupRoadTest, TheRoadCompletesOnceTheBackendIsUp) {
     BackendProcess::Options options;
     options.port = test_support::FaultServer::UnusedPort();
     BackendProcess backend(options);
-    StartGame("http://127.0.0.1:" + std::to_string(options.port), options.apiKey, {"--autoplay"});
+    // On the wall clock: on the simulated one an optimised game can spend its whole time limit before the
+    // backend has started.
+    StartGame("http://127.0.0.1:" + std::to_string(options.port), options.apiKey,
+              {"--autoplay", "--clock", "realtime"});
 
     // Nothing listens yet: the loader shows its connection error and keeps trying.
     _game.WaitForLine("[game] panel: connection_error", 60s);
