@@ -246,6 +246,28 @@ TEST_F(RewardRulesTest, AStorePurchaseIsGrantedOncePerTransaction) {
               ErrorCode::PurchaseNeverGranted);
 }
 
+TEST_F(RewardRulesTest, AnotherReceiptUnderAUsedRequestIdIsRefusedButKeptForLater) {
+    const std::string receipt = StandInSigner::SignReceipt(SdkSecret, "txn-a", "game_currency_silver_10k");
+    const std::string another = StandInSigner::SignReceipt(SdkSecret, "txn-b", "game_currency_silver_10k");
+    const int32_t before = _backend.Soft(_token);
+    const Answer first = Purchase("game_currency_silver_10k", "req-a", receipt);
+    ASSERT_TRUE(first.Ok()) << first.json.dump();
+
+    const Answer replay = Purchase("game_currency_silver_10k", "req-a", receipt);
+    ASSERT_TRUE(replay.Ok()) << "the same report again answers as the first";
+    EXPECT_EQ(replay.Data().at("player"), first.Data().at("player"));
+
+    const Answer reused = Purchase("game_currency_silver_10k", "req-a", another);
+    EXPECT_FALSE(reused.Ok());
+    EXPECT_EQ(reused.Code(), ErrorCode::Conflict);
+    EXPECT_NE(reused.Code(), ErrorCode::PurchaseNeverGranted) << "the client must keep this report";
+    EXPECT_EQ(_backend.Soft(_token), before + 10000);
+
+    const Answer own = Purchase("game_currency_silver_10k", "req-b", another);
+    ASSERT_TRUE(own.Ok()) << "the receipt is granted under a request id of its own";
+    EXPECT_EQ(_backend.Soft(_token), before + 20000);
+}
+
 // Each of these reports is refused for good, with the one code that tells the client to stop resending it.
 TEST_F(RewardRulesTest, ForgedOrMismatchedReceiptsAreRefusedForGood) {
     struct Case {
