@@ -33,7 +33,7 @@ void CreatePrivateFile(const std::string& path) {
             return;
         }
         throw SqliteError(SQLITE_CANTOPEN,
-                          fmt::format("cannot create database file {}: {}", path, std::strerror(errno)));
+                          fmt::format("cannot open database file {}: {}", path, std::strerror(errno)));
     }
     ::close(fd);
 }
