@@ -170,7 +170,7 @@ std::vector<Route> ApiRoutes::Make(rules::GameRules& rules) {
         route("/api/leaderboard/reward", Post, Access::Required,
               Without(rules.leaderboards, &rules::LeaderboardRules::ClaimReward)),
 
-        // A write path: with "tryChangeDay=True" it may start the next quest day.
+        // A read, but with "tryChangeDay=True" a write: it may start the next quest day.
         route("/api/quests/daily", Get, Access::Required,
               [&rules](const Credentials& credentials, const nlohmann::json&, const ApiRequest& request,
                        const RuleRunner& run) {
@@ -186,6 +186,11 @@ std::vector<Route> ApiRoutes::Make(rules::GameRules& rules) {
     for (Route& made : routes) {
         made.isLog = made.path == "/api/log" || made.path == "/api/log/front";
         made.writes = std::find(std::begin(Reads), std::end(Reads), made.path) == std::end(Reads);
+        if (made.path == "/api/quests/daily") {
+            made.writesFor = [](const ApiRequest& request) {
+                return TryChangeDay(request.query).value_or(false);
+            };
+        }
     }
     return routes;
 }

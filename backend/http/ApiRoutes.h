@@ -41,7 +41,11 @@ struct Route {
     bool checksGameVersion = false;
     // The rule writes: it runs on the writer thread.
     bool writes = false;
+    // Set where only some requests of the path write (a query value): decides per request instead.
+    std::function<bool(const ApiRequest& request)> writesFor{};
     RouteHandler handler{};
+
+    bool Writes(const ApiRequest& request) const { return writesFor ? writesFor(request) : writes; }
 };
 
 // The 33 paths under "/api/", with the rule each one runs.

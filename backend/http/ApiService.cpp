@@ -118,9 +118,10 @@ ApiAnswer ApiService::HandleRoute(const Route& route, const ApiRequest& request)
     }
 
     const rules::Credentials credentials{route.access == Access::None ? std::string() : request.userToken,
-                                         request.deviceId};
+                                         request.deviceId, request.remoteAddress};
     try {
-        const auto outcome = route.handler(credentials, body, request, route.writes ? _asWriter : _inline);
+        const auto outcome =
+            route.handler(credentials, body, request, route.Writes(request) ? _asWriter : _inline);
         if (!outcome.Ok()) {
             const int32_t code = outcome.Error().code;
             return Refuse(route, outcome.Error(), code == ErrorCode::RateLimited ? 429 : 400);

@@ -23,17 +23,13 @@ int32_t ClampCount(int32_t value, int32_t max) {
     return std::clamp(value, 0, max);
 }
 
-// A name no other profile has: the imported one when the name rule allows it, else a generated one.
-std::string FreeName(storage::Transaction& transaction, const std::string& imported) {
+// A name no other profile has: the imported one when the name rule allows it, else a generated one;
+// nothing when no free name was found.
+std::optional<std::string> FreeName(storage::Transaction& transaction, const std::string& imported) {
     if (NameRule::IsAcceptableImported(imported) && !transaction.IsNameTaken(imported, 0)) {
         return imported;
     }
-    while (true) {
-        std::string generated = NameRule::Generated();
-        if (!transaction.IsNameTaken(generated, 0)) {
-            return generated;
-        }
-    }
+    return NameRule::FreeGenerated([&](std::string_view name) { return transaction.IsNameTaken(name, 0); });
 }
 
 Outcome<GetProfileResponseDto> AnswerWithProfile(CallerSession& session, int64_t now) {
@@ -59,20 +55,34 @@ Outcome<GetProfileResponseDto> AuthRules::Import(const Credentials& credentials,
     auto transaction = _context.storage.Write();
     const std::string token = Tokens::NewToken();
 
-    // A lost answer makes the client import again: the same device within the window gets the same
-    // profile, so a bad connection does not leave a trail of empty profiles behind.
+    const std::string body = RecordJson::ToText(request);
+    std::array<uint8_t, SHA256_DIGEST_LENGTH> bodyHash{};
+    SHA256(reinterpret_cast<const unsigned char*>(body.data()), body.size(), bodyHash.data());
+
+    // A lost answer makes the client import again: the same body from the same device within the
+    // window gets the same profile, so a bad connection does not leave a trail of empty profiles
+    // behind. Another body is another player's import: it never opens the earlier profile.
     if (!credentials.deviceId.empty()) {
         if (const auto earlier =
-                transaction->FindImport(credentials.deviceId, now - Economy::ImportWindowSeconds)) {
+                transaction->FindImport(credentials.deviceId, bodyHash, now - Economy::ImportWindowSeconds)) {
             transaction->AddToken(Tokens::Hash(token), *earlier, now);
             auto response = ProfileView::Response(*transaction, *earlier, token, now);
             transaction->Commit();
             return response;
         }
     }
+    if ((!credentials.deviceId.empty() && !_importsPerDevice.Allow(credentials.deviceId, now)) ||
+        !_importsPerAddress.Allow(credentials.remoteAddress, now)) {
+        return Fail(ErrorCode::RateLimited, "too many new profiles from this device or address",
+                    "Please try again later");
+    }
+    const auto name = FreeName(*transaction, request.playerName);
+    if (!name.has_value()) {
+        return Fail(ErrorCode::Conflict, "no free generated name was found", "Please try again later");
+    }
 
     storage::ProfileRow profile;
-    profile.name = FreeName(*transaction, request.playerName);
+    profile.name = *name;
     profile.isTutorialCompleted = request.isTutorialCompleted;
     // The offline characters stay behind: the new player picks a fraction (the first one is free).
     profile.haveFraction = false;
@@ -99,9 +109,6 @@ Outcome<GetProfileResponseDto> AuthRules::Import(const Credentials& credentials,
     const int64_t profileId = transaction->CreateProfile(profile, wallets);
     transaction->AddToken(Tokens::Hash(token), profileId, now);
     if (!credentials.deviceId.empty()) {
-        const std::string body = RecordJson::ToText(request);
-        std::array<uint8_t, SHA256_DIGEST_LENGTH> bodyHash{};
-        SHA256(reinterpret_cast<const unsigned char*>(body.data()), body.size(), bodyHash.data());
         transaction->RecordImport(credentials.deviceId, bodyHash, profileId, now);
     }
     QuestRules::StartDay(*transaction, profileId, Economy::DayOf(now));

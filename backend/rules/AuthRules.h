@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/rules/ApiError.h"
+#include "backend/rules/RateLimiter.h"
 #include "backend/rules/RulesContext.h"
 #include "game/profile/records/WireRecords.h"
 
@@ -10,12 +11,23 @@ namespace backend::rules {
 // changes of the profile screen (tutorial, nickname, crown, social link).
 class AuthRules {
   public:
-    explicit AuthRules(RulesContext& context) : _context(context) {}
+    // New profiles one device and one address may make: an import needs no token, and each one is a
+    // write. A resent import (the same body) makes none and is not counted.
+    static constexpr int32_t ImportsPerDevice = 10;
+    static constexpr int64_t ImportDeviceWindowSeconds = 3600;
+    static constexpr int32_t ImportsPerAddress = 120;
+    static constexpr int64_t ImportAddressWindowSeconds = 60;
+
+    explicit AuthRules(RulesContext& context)
+        : _context(context),
+          _importsPerDevice(ImportsPerDevice, ImportDeviceWindowSeconds),
+          _importsPerAddress(ImportsPerAddress, ImportAddressWindowSeconds) {}
 
     // No token, or an unknown one: 404, which the client answers with an import.
     Outcome<Script::Profile::GetProfileResponseDto> Load(const Credentials& credentials);
-    // Creates a profile (and its token) from the offline profile, every value clamped. A device that
-    // imported within the last 15 minutes gets the profile it made then, with a new token.
+    // Creates a profile (and its token) from the offline profile, every value clamped. The same body
+    // from the same device within 15 minutes (a resend whose answer was lost) gets the profile it made
+    // then, with a new token; anything else is a new profile: the device id is never a login.
     Outcome<Script::Profile::GetProfileResponseDto> Import(
         const Credentials& credentials, const Script::Profile::Dto::ImportPlayerProfileDto& request);
     Outcome<Script::Profile::GetProfileResponseDto> CompleteTutorial(const Credentials& credentials);
@@ -28,6 +40,8 @@ class AuthRules {
 
   private:
     RulesContext& _context;
+    RateLimiter _importsPerDevice;
+    RateLimiter _importsPerAddress;
 };
 
 }  // namespace backend::rules

@@ -39,6 +39,17 @@ int32_t Economy::MaxDamage(int32_t matchMode, int32_t playersCount) {
     return MaxFrags(matchMode, playersCount) * 2000;
 }
 
+int32_t Economy::PlayedMinutes(int64_t elapsedSeconds) {
+    return static_cast<int32_t>(std::clamp<int64_t>(elapsedSeconds / 60 + 1, 1, FightExpirySeconds / 60 + 1));
+}
+
+std::optional<int32_t> Economy::MaxFightStartsPerMinute(int32_t minFightSeconds) {
+    if (minFightSeconds <= 0) {
+        return std::nullopt;
+    }
+    return 2 * ((60 + minFightSeconds - 1) / minFightSeconds);
+}
+
 int32_t Economy::ApplyCoinTalent(int32_t coins, int32_t coinTalentLevel) {
     const int64_t percent =
         100 + 10 * static_cast<int64_t>(std::clamp(coinTalentLevel, 1, MaxTalentLevel) - 1);

@@ -46,6 +46,22 @@ class Economy {
     // The most frags and damage one player can make in a battle of that size and mode.
     static int32_t MaxFrags(int32_t matchMode, int32_t playersCount);
     static int32_t MaxDamage(int32_t matchMode, int32_t playersCount);
+    // ... and in the time the server saw the battle last (from its start to its end report), the
+    // minute under way counted whole. The start report names no mode or size: the ones the end report
+    // claims can only lower the caps, while the time is the server's own.
+    static constexpr int32_t MaxFragsPerMinute = 60;
+    static constexpr int32_t MaxDamagePerMinute = MaxFragsPerMinute * 2000;
+    static int32_t PlayedMinutes(int64_t elapsedSeconds);
+    // A player's fights in a day: experience and leaderboard score beyond these earn nothing more.
+    static constexpr int32_t MaxExperiencePerDay = 20000;
+    static constexpr int32_t MaxScoreFragsPerDay = 1500;
+    static constexpr int32_t MaxScoreDamagePerDay = MaxScoreFragsPerDay * 2000;
+    // Fights started and not ended (until they expire), and fights started in the last minute: one
+    // player plays one battle at a time, with room for starts whose end report never arrived. No battle
+    // is shorter than the minimum fight time, so a minute holds at most 60 / that many of them; twice
+    // as many starts are allowed. Without a minimum (a test server) the starts are not bounded by time.
+    static constexpr int32_t MaxOpenFights = 20;
+    static std::optional<int32_t> MaxFightStartsPerMinute(int32_t minFightSeconds);
     // The coin talent: +10 % per level above 1.
     static int32_t ApplyCoinTalent(int32_t coins, int32_t coinTalentLevel);
 

@@ -20,19 +20,30 @@ using namespace Script::Profile::Dto;
 namespace {
 
 constexpr std::string_view DailyCoinsCounter = "fight_coins";
+constexpr std::string_view DailyExperienceCounter = "fight_experience";
+constexpr std::string_view DailyFragsCounter = "score_frags";
+constexpr std::string_view DailyDamageCounter = "score_damage";
 
 ApiError BadFightId() {
     return Fail(ErrorCode::BadRequest, "id must be 32 hex digits", "Bad battle id");
 }
 
-// The coins still allowed today, and the day's counter moved on by what is granted.
-int32_t GrantCoinsWithinDay(CallerSession& session, int64_t now, int32_t coins) {
+// What is still allowed today of `amount` under the day's cap of this counter, the counter moved on by it.
+int32_t TakeWithinDay(CallerSession& session, std::string_view counter, int64_t now, int32_t amount,
+                      int32_t maxPerDay) {
     const int64_t today = Economy::DayOf(now);
-    const int64_t earned = session.Tx().ReadCounter(DailyCoinsCounter, today, session.ProfileId());
-    const auto granted =
-        static_cast<int32_t>(std::clamp<int64_t>(Economy::MaxCoinsPerDay - earned, 0, coins));
+    const int64_t earned = session.Tx().ReadCounter(counter, today, session.ProfileId());
+    const auto granted = static_cast<int32_t>(std::clamp<int64_t>(maxPerDay - earned, 0, amount));
     if (granted > 0) {
-        session.Tx().AddToCounter(DailyCoinsCounter, today, session.ProfileId(), granted);
+        session.Tx().AddToCounter(counter, today, session.ProfileId(), granted);
+    }
+    return granted;
+}
+
+// The coins still allowed today, credited.
+int32_t GrantCoinsWithinDay(CallerSession& session, int64_t now, int32_t coins) {
+    const int32_t granted = TakeWithinDay(session, DailyCoinsCounter, now, coins, Economy::MaxCoinsPerDay);
+    if (granted > 0) {
         session.Tx().Credit(session.ProfileId(), Economy::Soft, granted);
     }
     return granted;
@@ -76,6 +87,19 @@ Outcome<StartFightResponseDto> FightRules::Start(const Credentials& credentials,
         StartFightResponseDto response{request.id, existing->serverId,
                                        ProfileView::Wallets(session.Tx(), session.ProfileId())};
         return response;
+    }
+
+    // A script starting fights to farm them meets these long before a player does.
+    if (session.Tx().CountStartedFights(session.ProfileId(), now - Economy::FightExpirySeconds, true) >=
+        Economy::MaxOpenFights) {
+        return Fail(ErrorCode::RateLimited, "too many fights started and not ended",
+                    "Too many battles at once");
+    }
+    const auto startsPerMinute = Economy::MaxFightStartsPerMinute(_context.settings.minFightSeconds);
+    if (startsPerMinute.has_value() &&
+        session.Tx().CountStartedFights(session.ProfileId(), now - 60, false) >= *startsPerMinute) {
+        return Fail(ErrorCode::RateLimited, "too many fights started in the last minute",
+                    "Too many battles at once");
     }
 
     // The tutorial's battle has no character yet: the maxima are a new character's.
@@ -144,12 +168,9 @@ Outcome<EndFightResponse> FightRules::End(const Credentials& credentials, const 
     const int64_t now = _context.clock.Now();
     storage::ProfileRow& profile = session.Profile();
 
-    std::optional<storage::CharacterRow> character;
-    if (!request.characterId.empty()) {
-        character = session.Tx().FindCharacter(session.ProfileId(), request.characterId);
-        if (!character.has_value()) {
-            return Fail(ErrorCode::NotYours, "the character is not the caller's", "Character not found");
-        }
+    if (!request.characterId.empty() &&
+        !session.Tx().FindCharacter(session.ProfileId(), request.characterId).has_value()) {
+        return Fail(ErrorCode::NotYours, "the character is not the caller's", "Character not found");
     }
 
     const auto fight = session.Tx().FindFight(session.ProfileId(), request.id);
@@ -180,21 +201,33 @@ Outcome<EndFightResponse> FightRules::End(const Credentials& credentials, const 
     if (rewarded) {
         const auto mode = static_cast<int32_t>(request.matchMode);
         const auto size = static_cast<int32_t>(request.playersCount);
-        const int32_t frags = std::clamp(request.frags, 0, Economy::MaxFrags(mode, size));
-        const int32_t damage = std::clamp(request.damage, 0, Economy::MaxDamage(mode, size));
+        const int32_t minutes = Economy::PlayedMinutes(elapsed);
+        const int32_t frags = std::clamp(
+            request.frags, 0, std::min(Economy::MaxFrags(mode, size), Economy::MaxFragsPerMinute * minutes));
+        const int32_t damage =
+            std::clamp(request.damage, 0,
+                       std::min(Economy::MaxDamage(mode, size), Economy::MaxDamagePerMinute * minutes));
         if (frags != request.frags || damage != request.damage) {
             BackendLog::Warning("fight end: frags {} and damage {} capped to {} and {}", request.frags,
                                 request.damage, frags, damage);
         }
 
+        // The coin talent of the character the fight was started with, not of the one the end names.
+        int32_t coinTalent = 1;
+        if (!fight->characterId.empty()) {
+            const auto started = session.Tx().FindCharacter(session.ProfileId(), fight->characterId);
+            coinTalent = started.has_value() ? started->talentCoin : 1;
+        }
         const int32_t baseCoins = (request.isWin ? Economy::WinCoins : Economy::LossCoins) +
                                   frags * Economy::CoinsPerFrag + damage / Economy::DamagePerCoin;
         const int32_t fightCoins =
-            std::min(Economy::ApplyCoinTalent(baseCoins, character.has_value() ? character->talentCoin : 1),
-                     Economy::MaxCoinsPerFight);
-        const int32_t gain = std::min((request.isWin ? Economy::WinExperience : Economy::LossExperience) +
-                                          frags * Economy::ExperiencePerFrag,
-                                      Economy::MaxExperiencePerFight);
+            std::min(Economy::ApplyCoinTalent(baseCoins, coinTalent), Economy::MaxCoinsPerFight);
+        const int32_t gain =
+            TakeWithinDay(session, DailyExperienceCounter, now,
+                          std::min((request.isWin ? Economy::WinExperience : Economy::LossExperience) +
+                                       frags * Economy::ExperiencePerFrag,
+                                   Economy::MaxExperiencePerFight),
+                          Economy::MaxExperiencePerDay);
 
         const int32_t oldLevel = Economy::LevelOf(profile.experience);
         profile.experience = Saturating(static_cast<int64_t>(profile.experience) + gain);
@@ -219,7 +252,10 @@ Outcome<EndFightResponse> FightRules::End(const Credentials& credentials, const 
                                       frags);
         session.Tx().AddQuestProgress(session.ProfileId(), today, static_cast<int32_t>(DailyQuestType::Fight),
                                       1);
-        session.Tx().AddScore(session.ProfileId(), Economy::WeekOf(now), frags, damage);
+        session.Tx().AddScore(
+            session.ProfileId(), Economy::WeekOf(now),
+            TakeWithinDay(session, DailyFragsCounter, now, frags, Economy::MaxScoreFragsPerDay),
+            TakeWithinDay(session, DailyDamageCounter, now, damage, Economy::MaxScoreDamagePerDay));
 
         result = Unrewarded(profile);
         result.isLevelUp = newLevel > oldLevel;

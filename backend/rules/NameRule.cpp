@@ -38,4 +38,23 @@ std::string NameRule::Generated() {
     return fmt::format("Player_{}", 10000 + Tokens::RandomBelow(999999 - 10000 + 1));
 }
 
+std::optional<std::string> NameRule::FreeGenerated(
+    const std::function<bool(std::string_view name)>& isTaken) {
+    for (int32_t draw = 0; draw < DrawsPerSpace; ++draw) {
+        std::string name = Generated();
+        if (!isTaken(name)) {
+            return name;
+        }
+    }
+    constexpr uint32_t First = 100000000;
+    constexpr uint32_t Last = 999999999;
+    for (int32_t draw = 0; draw < DrawsPerSpace; ++draw) {
+        std::string name = fmt::format("Player_{}", First + Tokens::RandomBelow(Last - First + 1));
+        if (!isTaken(name)) {
+            return name;
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace backend::rules

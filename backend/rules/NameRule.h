@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +23,12 @@ class NameRule {
     static bool IsAcceptableImported(std::string_view name);
     // "Player_" and six random digits, as the offline game makes them.
     static std::string Generated();
+    // A generated name for which `isTaken` answers false, or nothing when none was found within a
+    // bounded number of draws: first among the offline game's names, then among "Player_" and nine
+    // digits (a thousand times as many), so a crowded first space still finds one quickly.
+    static constexpr int32_t DrawsPerSpace = 16;
+    static std::optional<std::string> FreeGenerated(
+        const std::function<bool(std::string_view name)>& isTaken);
 
   private:
     static bool HasAllowedCharacters(std::string_view name);

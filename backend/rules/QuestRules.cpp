@@ -67,7 +67,8 @@ Outcome<DailyQuestsResponse> QuestRules::Get(const Credentials& credentials,
         StartDay(session.Tx(), session.ProfileId(), today);
     }
     DailyQuestsResponse response = StateOf(session.Tx(), session.ProfileId(), now);
-    response.successChangeDay = changed;
+    // A resent change (its answer was lost) finds the day already started: it succeeded all the same.
+    response.successChangeDay = true;
     session.Commit();
     return response;
 }

@@ -34,6 +34,8 @@ struct RulesContext {
 struct Credentials {
     std::string token{};     // "X-UserToken"; empty when absent
     std::string deviceId{};  // "X-DeviceId"; recorded, never a login
+    // The caller's IP address as the connection saw it; empty in a request built without a connection.
+    std::string remoteAddress{};
 };
 
 }  // namespace backend::rules

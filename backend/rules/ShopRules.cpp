@@ -318,7 +318,10 @@ Outcome<BuyCharacterLevelResponse> ShopRules::BuyLevel(const Credentials& creden
     }
     CallerSession& session = opened.Value().session;
     storage::CharacterRow& character = opened.Value().character;
-    bool buy = false;
+    // A resend of the purchase (its answer was lost) finds the level bought and selected and nothing
+    // changed since: it answers as the purchase did. Level 0 is owned from the start, never bought.
+    bool buy =
+        request.level > 0 && request.level == character.maxBuyedLevel && request.level == character.level;
     if (request.level > character.maxBuyedLevel) {
         if (request.level != character.maxBuyedLevel + 1) {
             return Fail(ErrorCode::Conflict, "a level was skipped", "Buy the levels in order");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "backend/BackendLog.h"
 #include "backend/rules/CallerSession.h"
 #include "backend/rules/Economy.h"
 #include "backend/rules/ProfileView.h"
@@ -69,9 +70,6 @@ Outcome<GetProfileResponseDto> StoreRules::ApplyPurchase(const Credentials& cred
         return response;
     };
 
-    if (session.Tx().FindPurchaseByRequest(session.ProfileId(), request.id).has_value()) {
-        return answer();
-    }
     const auto receipt = _context.receipts.Verify(request.receipt);
     if (!receipt.has_value()) {
         return NeverGranted("the store receipt was refused");
@@ -82,6 +80,18 @@ Outcome<GetProfileResponseDto> StoreRules::ApplyPurchase(const Credentials& cred
     }
     if (!StoreProducts::IsStoreIdOf(*product, receipt->storeProductId)) {
         return NeverGranted("the receipt is for another product");
+    }
+    // A resent report (its answer was lost) answers as the first did. Another receipt under a used
+    // request id is refused, but not for good: the client keeps the report, which is never lost.
+    if (const auto used = session.Tx().FindPurchaseByRequest(session.ProfileId(), request.id)) {
+        if (used->transactionId == receipt->transactionId) {
+            return answer();
+        }
+        BackendLog::Warning(
+            "purchase report {} of profile {}: the request id was granted for another receipt", request.id,
+            session.ProfileId());
+        return Fail(ErrorCode::Conflict, "the request id was used for another receipt",
+                    "Purchase not confirmed");
     }
     if (const auto earlier = session.Tx().FindPurchaseByTransaction(receipt->transactionId)) {
         if (earlier->profileId != session.ProfileId()) {

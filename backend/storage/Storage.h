@@ -59,8 +59,9 @@ class Transaction {
     virtual void SaveProfile(const ProfileRow& profile) = 0;
     virtual bool IsNameTaken(std::string_view name, int64_t exceptProfileId) = 0;
     virtual std::optional<int64_t> FindProfileBySocialId(std::string_view socialId) = 0;
-    // The profile made by the newest import of this device at or after `since`.
-    virtual std::optional<int64_t> FindImport(std::string_view deviceId, int64_t since) = 0;
+    // The profile made by the newest import of this device with this body at or after `since`.
+    virtual std::optional<int64_t> FindImport(std::string_view deviceId, std::span<const uint8_t> bodyHash,
+                                              int64_t since) = 0;
     virtual void RecordImport(std::string_view deviceId, std::span<const uint8_t> bodyHash, int64_t profileId,
                               int64_t now) = 0;
 
@@ -94,6 +95,9 @@ class Transaction {
     // Stores the end report's answer; false when the fight was already ended (nothing changed).
     virtual bool FinishFight(int64_t profileId, std::string_view clientId, int64_t endedAt,
                              std::string_view result) = 0;
+    // The fights of the profile that the server started (with a server id) at or after `since`; with
+    // `openOnly`, only those not ended yet.
+    virtual int32_t CountStartedFights(int64_t profileId, int64_t since, bool openOnly) = 0;
     // Stores the bonus answer; false when the fight already has one (nothing changed).
     virtual bool SaveFightBonus(int64_t profileId, std::string_view clientId, std::string_view bonus) = 0;
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "backend/rules/Economy.h"
+#include "backend/rules/StandInSigner.h"
 #include "tests/backend/BackendTestKit.h"
 
 namespace backend_tests {
@@ -225,6 +226,135 @@ TEST_F(FightRulesTest, ALevelUpGrantsATalentPoint) {
             EXPECT_EQ(ended.Data().at("level"), 2);
             EXPECT_EQ(Answer::Balance(ended.Data().at("wallet"), 2), Economy::TalentPointsPerLevel);
         }
+    }
+}
+
+TEST_F(FightRulesTest, FragsAndDamageAreCappedByTheTimeSinceTheStart) {
+    const std::string fightId = NewFightId();
+    const Answer started = Start(fightId);
+    _backend.Clock().Advance(10);  // the minimum: a battle within its first minute
+    auto body =
+        EndFightBody(fightId, _character, ProofOf(started.Data().at("serverId")), true, 100000, 2000000000);
+    body["playersCount"] = 16;  // the largest battle, which the end report alone cannot prove
+    ASSERT_TRUE(_backend.Post("/api/fight/end", body, _token).Ok());
+    const auto boards = _backend.Get("/api/leaderboard", _token).Data().at("items");
+    EXPECT_EQ(boards[0].at("positions")[0].at("value"), std::to_string(Economy::MaxFragsPerMinute));
+    EXPECT_EQ(boards[1].at("positions")[0].at("value"), std::to_string(Economy::MaxDamagePerMinute));
+}
+
+// A script starts as many fights as it is let, waits the minimum and ends them all.
+TEST_F(FightRulesTest, AScriptFarmingFightsIsBoundedInStartsOpenFightsAndEarnings) {
+    const int32_t perMinute = *Economy::MaxFightStartsPerMinute(10);
+    std::vector<std::pair<std::string, std::string>> open;  // client id, proof
+    int refused = 0;
+    for (int minute = 0; minute < 4; ++minute) {
+        for (int i = 0; i < perMinute + 3; ++i) {
+            const std::string fightId = NewFightId();
+            const Answer started = Start(fightId);
+            if (started.Ok()) {
+                open.emplace_back(fightId, ProofOf(started.Data().at("serverId")));
+            } else {
+                EXPECT_EQ(started.Code(), 429) << started.json.dump();
+                ++refused;
+            }
+        }
+        _backend.Clock().Advance(61);
+    }
+    EXPECT_EQ(open.size(), static_cast<std::size_t>(Economy::MaxOpenFights)) << "open fights are bounded";
+    EXPECT_GE(refused, 4 * 3);
+
+    _backend.Clock().Advance(10);
+    int32_t frags = 0;
+    int32_t experience = 0;
+    for (const auto& [fightId, proof] : open) {
+        const Answer ended = End(fightId, proof, true, 100000, 2000000000);
+        ASSERT_TRUE(ended.Ok()) << ended.json.dump();
+        experience = ended.Data().at("exp");
+    }
+    const auto boards = _backend.Get("/api/leaderboard", _token).Data().at("items");
+    frags = std::stoi(boards[0].at("positions")[0].at("value").get<std::string>());
+    EXPECT_LE(frags, Economy::MaxScoreFragsPerDay);
+    EXPECT_LE(experience, Economy::MaxExperiencePerDay);
+    // Each fight earned no more than its own time allowed: at most 5 minutes had passed since any start.
+    EXPECT_LE(frags,
+              Economy::MaxOpenFights * Economy::MaxFragsPerMinute * Economy::PlayedMinutes(4 * 61 + 10));
+
+    // Ended, they no longer count as open: the next minute starts again.
+    EXPECT_TRUE(Start(NewFightId()).Ok());
+}
+
+TEST_F(FightRulesTest, ExperienceAndLeaderboardScoreAreCappedPerDay) {
+    const int32_t before = _backend.Profile(_token).at("player").at("totalExperience");
+    for (int i = 0; i < 60; ++i) {
+        const std::string fightId = NewFightId();
+        const Answer started = Start(fightId);
+        ASSERT_TRUE(started.Ok()) << started.json.dump();
+        _backend.Clock().Advance(60);
+        ASSERT_TRUE(End(fightId, ProofOf(started.Data().at("serverId")), true, 60, 100000).Ok());
+    }
+    const auto player = _backend.Profile(_token).at("player");
+    EXPECT_EQ(player.at("totalExperience").get<int32_t>() - before, Economy::MaxExperiencePerDay);
+    const auto boards = _backend.Get("/api/leaderboard", _token).Data().at("items");
+    EXPECT_EQ(boards[0].at("positions")[0].at("value"), std::to_string(Economy::MaxScoreFragsPerDay));
+    EXPECT_EQ(boards[1].at("positions")[0].at("value"), std::to_string(Economy::MaxScoreDamagePerDay));
+
+    // The next day earns again.
+    _backend.Clock().Advance(86400);
+    const std::string fightId = NewFightId();
+    const Answer started = Start(fightId);
+    _backend.Clock().Advance(60);
+    const Answer next = End(fightId, ProofOf(started.Data().at("serverId")), true, 0, 0);
+    EXPECT_EQ(next.Data().at("exp").get<int32_t>() - player.at("totalExperience").get<int32_t>(),
+              Economy::WinExperience);
+}
+
+TEST_F(FightRulesTest, TheCoinTalentIsTheOneOfTheCharacterTheFightStartedWith) {
+    // The first character gets coin talent level 2; a second character keeps level 1.
+    while (Answer::Balance(_backend.Profile(_token).at("player").at("wallets"), 2) < 1) {
+        const std::string fightId = NewFightId();
+        const Answer started = Start(fightId);
+        _backend.Clock().Advance(60);
+        ASSERT_TRUE(End(fightId, ProofOf(started.Data().at("serverId")), true, 60, 0).Ok());
+    }
+    ASSERT_TRUE(
+        _backend
+            .Post("/api/character/talents/buy", {{"talentId", "20002"}, {"characterId", _character}}, _token)
+            .Ok());
+    const Answer bought = _backend.Post(
+        "/api/in-ap-purchase/apply",
+        {{"key", "game_currency_silver_50k"},
+         {"keyFront", "game_currency_silver_50k"},
+         {"profitType", 2},
+         {"type", 1},
+         {"value", 50000},
+         {"id", "req-talent"},
+         {"receipt",
+          backend::rules::StandInSigner::SignReceipt(SdkSecret, "txn-talent", "game_currency_silver_50k")}},
+        _token);
+    ASSERT_TRUE(bought.Ok()) << bought.json.dump();
+    ASSERT_TRUE(_backend.Post("/api/character/create", {{"fraction", 1}}, _token).Ok());
+    const std::string second = _backend.CharacterId(_token);
+    ASSERT_NE(second, _character);
+
+    const int32_t base = Economy::WinCoins + 3 * Economy::CoinsPerFrag + 2500 / Economy::DamagePerCoin;
+    struct Case {
+        std::string startedWith;
+        std::string endNames;
+        int32_t coins;
+    };
+    const Case cases[] = {{second, _character, base},
+                          {_character, second, Economy::ApplyCoinTalent(base, 2)}};
+    for (const Case& c : cases) {
+        const std::string fightId = NewFightId();
+        const Answer started =
+            _backend.Post("/api/fight/start", StartFightBody(fightId, c.startedWith), _token);
+        ASSERT_TRUE(started.Ok()) << started.json.dump();
+        _backend.Clock().Advance(60);
+        const Answer ended =
+            _backend.Post("/api/fight/end",
+                          EndFightBody(fightId, c.endNames, ProofOf(started.Data().at("serverId"))), _token);
+        ASSERT_TRUE(ended.Ok()) << ended.json.dump();
+        EXPECT_EQ(ended.Data().at("coins"), c.coins) << "started with " << c.startedWith;
     }
 }
 

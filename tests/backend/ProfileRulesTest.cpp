@@ -2,14 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+
+#include "backend/rules/AuthRules.h"
 #include "backend/rules/Economy.h"
+#include "backend/rules/NameRule.h"
 #include "backend/rules/StandInSigner.h"
+#include "backend/storage/sqlite/SqliteDatabase.h"
 #include "tests/backend/BackendTestKit.h"
 
 namespace backend_tests {
 namespace {
 
+using backend::rules::AuthRules;
 using backend::rules::Economy;
+using backend::rules::NameRule;
 namespace StandInSigner = backend::rules::StandInSigner;
 
 class ProfileRulesTest : public ::testing::Test {
@@ -124,6 +132,105 @@ TEST_F(ProfileRulesTest, TheDeviceIdIsNeverALogin) {
     const Answer byDeviceOnProfilePath =
         _backend.Call("POST", "/api/auth/tutorial-complete", "{}", {}, "device-2");
     EXPECT_EQ(byDeviceOnProfilePath.Code(), 401);
+}
+
+TEST_F(ProfileRulesTest, AnotherBodyUnderAKnownDeviceIdMakesANewProfile) {
+    const Answer owner = Import(NewPlayerImport("Owner_1"), "device-3");
+    ASSERT_TRUE(owner.Ok());
+    const std::string ownerToken = owner.Data().at("token");
+    ASSERT_TRUE(_backend.Post("/api/auth/change-name", {{"name", "OWNER"}}, ownerToken).Ok());
+
+    // Someone who learnt the device id sends an import of their own within the window.
+    const auto variants = {NewPlayerImport("Intruder_1"), NewPlayerImport(), [] {
+                               auto body = NewPlayerImport("Owner_1");
+                               body["playerWins"] = 1;
+                               return body;
+                           }()};
+    for (const nlohmann::json& body : variants) {
+        const Answer intruder = Import(body, "device-3");
+        ASSERT_TRUE(intruder.Ok()) << intruder.json.dump();
+        const auto profile = _backend.Profile(intruder.Data().at("token")).at("player");
+        EXPECT_NE(profile.at("name"), "OWNER") << body.dump();
+    }
+    // The owner's own resend still finds the profile it made.
+    const Answer resent = Import(NewPlayerImport("Owner_1"), "device-3");
+    ASSERT_TRUE(resent.Ok());
+    EXPECT_EQ(_backend.Profile(resent.Data().at("token")).at("player").at("name"), "OWNER");
+}
+
+TEST_F(ProfileRulesTest, ImportsFloodingFromOneAddressOrDeviceAreRefusedButResendsAreAnswered) {
+    auto request = [&](const std::string& deviceId, const std::string& address, int index) {
+        auto built = _backend.Request("POST", "/api/auth/import",
+                                      NewPlayerImport("Flood_" + std::to_string(index)).dump(), {}, deviceId);
+        built.remoteAddress = address;
+        return _backend.Send(built);
+    };
+    // Rotating device ids from one address.
+    int made = 0;
+    int index = 0;
+    Answer refused;
+    for (int i = 0; i < AuthRules::ImportsPerAddress + 5; ++i) {
+        const Answer answer = request("rotating-" + std::to_string(i), "203.0.113.7", ++index);
+        if (answer.Ok()) {
+            ++made;
+        } else {
+            refused = answer;
+        }
+    }
+    EXPECT_EQ(made, AuthRules::ImportsPerAddress);
+    EXPECT_EQ(refused.Code(), backend::rules::ErrorCode::RateLimited);
+    EXPECT_TRUE(request("fresh", "203.0.113.8", ++index).Ok()) << "another address is not affected";
+
+    // One device from rotating addresses; its resends of a profile it made are still answered.
+    int byDevice = 0;
+    for (int i = 0; i < AuthRules::ImportsPerDevice + 5; ++i) {
+        byDevice += request("one-device", "198.51.100." + std::to_string(i), 1000 + i).Ok() ? 1 : 0;
+    }
+    EXPECT_EQ(byDevice, AuthRules::ImportsPerDevice);
+    EXPECT_TRUE(request("one-device", "198.51.100.200", 1000).Ok()) << "a resend makes no new profile";
+
+    _backend.Clock().Advance(AuthRules::ImportDeviceWindowSeconds);
+    EXPECT_TRUE(request("one-device", "198.51.100.201", ++index).Ok()) << "the window moved on";
+    EXPECT_TRUE(request("rotating-x", "203.0.113.7", ++index).Ok()) << "the window moved on";
+}
+
+TEST(NameRuleTest, AGeneratedNameIsFoundInTheLargerSpaceOrRefusedWithinABound) {
+    int asked = 0;
+    const auto crowded = NameRule::FreeGenerated([&](std::string_view name) {
+        ++asked;
+        return name.size() <= std::string_view("Player_999999").size();  // the offline names are all taken
+    });
+    ASSERT_TRUE(crowded.has_value());
+    EXPECT_EQ(crowded->size(), NameRule::MaxImportedLength);
+    EXPECT_TRUE(NameRule::IsAcceptableImported(*crowded)) << *crowded;
+    EXPECT_EQ(asked, NameRule::DrawsPerSpace + 1);
+
+    asked = 0;
+    EXPECT_FALSE(NameRule::FreeGenerated([&](std::string_view) {
+                     ++asked;
+                     return true;
+                 }).has_value());
+    EXPECT_EQ(asked, 2 * NameRule::DrawsPerSpace);
+}
+
+TEST_F(ProfileRulesTest, AnImportFindsANameWhenEveryOfflineNameIsTaken) {
+    // Every name the offline game makes is taken, and so is the imported one: the import still ends,
+    // quickly, with a name of the larger space instead of searching for ever under the write lock.
+    {
+        backend::storage::sqlite::SqliteConnection outside(_backend.DatabasePath());
+        outside.Execute(
+            "WITH RECURSIVE n(i) AS (SELECT 10000 UNION ALL SELECT i + 1 FROM n WHERE i < 999999) "
+            "INSERT INTO profile (name, name_key, created_at) "
+            "SELECT 'Player_' || i, 'PLAYER_' || i, 0 FROM n");
+        outside.Execute("INSERT INTO profile (name, name_key, created_at) VALUES ('Taken_1', 'TAKEN_1', 0)");
+    }
+    auto imported = std::async(std::launch::async, [&] { return Import(NewPlayerImport("Taken_1")); });
+    ASSERT_EQ(imported.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "the import hangs";
+    const Answer answer = imported.get();
+    ASSERT_TRUE(answer.Ok()) << answer.json.dump();
+    const std::string name = answer.Data().at("player").at("name");
+    EXPECT_EQ(name.size(), NameRule::MaxImportedLength) << name;
+    EXPECT_EQ(name.rfind("Player_", 0), 0u) << name;
 }
 
 TEST_F(ProfileRulesTest, EveryProfileAnswerEchoesTheCallersToken) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+
 #include "backend/rules/ApiError.h"
 #include "backend/rules/Economy.h"
 #include "backend/rules/StandInSigner.h"
@@ -87,10 +90,12 @@ TEST_F(RewardRulesTest, TheQuestDayChangesOnlyWhenItIsOver) {
     EXPECT_FALSE(today.Data().contains("successChangeDay")) << "only a day-change request is answered so";
     EXPECT_EQ(today.Data().at("secondsLeft"), Day / 2) << "the test clock starts at noon UTC";
 
+    // The day is already today's: the change holds (the client takes the cards and the day's end).
     const Answer early = Quests("?tryChangeDay=True");
     ASSERT_TRUE(early.Ok());
-    EXPECT_FALSE(early.Data().at("successChangeDay").get<bool>());
+    EXPECT_TRUE(early.Data().at("successChangeDay").get<bool>());
     EXPECT_EQ(early.Data().at("items"), today.Data().at("items"));
+    EXPECT_EQ(early.Data().at("secondsLeft"), Day / 2);
 
     _backend.Clock().Advance(Day / 2 + 1);
     const Answer stale = Quests();
@@ -101,6 +106,38 @@ TEST_F(RewardRulesTest, TheQuestDayChangesOnlyWhenItIsOver) {
     EXPECT_EQ(changed.Data().at("secondsLeft"), Day - 1);
     EXPECT_NE(changed.Data().at("items")[0].at("id"), today.Data().at("items")[0].at("id"));
     EXPECT_EQ(Quests("?tryChangeDay=maybe").Code(), 400);
+}
+
+TEST_F(RewardRulesTest, ADayChangeResentAfterItSucceededStillSucceedsAndChangesNothing) {
+    _backend.Clock().Advance(Day);
+    const Answer changed = Quests("?tryChangeDay=True");
+    ASSERT_TRUE(changed.Ok());
+    ASSERT_TRUE(changed.Data().at("successChangeDay").get<bool>());
+
+    _backend.Clock().Advance(5);  // the answer was lost; the client asks again
+    const Answer resent = Quests("?tryChangeDay=True");
+    ASSERT_TRUE(resent.Ok());
+    EXPECT_TRUE(resent.Data().at("successChangeDay").get<bool>());
+    EXPECT_EQ(resent.Data().at("items"), changed.Data().at("items"));
+    EXPECT_EQ(resent.Data().at("secondsLeft").get<int32_t>(),
+              changed.Data().at("secondsLeft").get<int32_t>() - 5);
+}
+
+TEST_F(RewardRulesTest, TheQuestListIsReadWhileAWriteHoldsTheDatabaseAndOnlyTheDayChangeWaits) {
+    _backend.Storage().BeginWriteBatch();  // the writer is busy: every write waits for it
+    auto read = std::async(std::launch::async, [&] { return Quests("?tryChangeDay=False"); });
+    auto plain = std::async(std::launch::async, [&] { return Quests(); });
+    auto change = std::async(std::launch::async, [&] { return Quests("?tryChangeDay=True"); });
+    const bool readDone = read.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    const bool plainDone = plain.wait_for(std::chrono::seconds(1)) == std::future_status::ready;
+    const bool changeWaited = change.wait_for(std::chrono::milliseconds(300)) == std::future_status::timeout;
+    _backend.Storage().EndWriteBatch();
+    EXPECT_TRUE(readDone);
+    EXPECT_TRUE(plainDone);
+    EXPECT_TRUE(changeWaited) << "a day change is a write";
+    EXPECT_TRUE(read.get().Ok());
+    EXPECT_TRUE(plain.get().Ok());
+    EXPECT_TRUE(change.get().Ok());
 }
 
 TEST_F(RewardRulesTest, AFinishedQuestPaysOnceAndLeavesTheList) {
@@ -207,6 +244,28 @@ TEST_F(RewardRulesTest, AStorePurchaseIsGrantedOncePerTransaction) {
     const std::string other = _backend.NewPlayer();
     EXPECT_EQ(Purchase("game_currency_silver_10k", "req-3", receipt, other).Code(),
               ErrorCode::PurchaseNeverGranted);
+}
+
+TEST_F(RewardRulesTest, AnotherReceiptUnderAUsedRequestIdIsRefusedButKeptForLater) {
+    const std::string receipt = StandInSigner::SignReceipt(SdkSecret, "txn-a", "game_currency_silver_10k");
+    const std::string another = StandInSigner::SignReceipt(SdkSecret, "txn-b", "game_currency_silver_10k");
+    const int32_t before = _backend.Soft(_token);
+    const Answer first = Purchase("game_currency_silver_10k", "req-a", receipt);
+    ASSERT_TRUE(first.Ok()) << first.json.dump();
+
+    const Answer replay = Purchase("game_currency_silver_10k", "req-a", receipt);
+    ASSERT_TRUE(replay.Ok()) << "the same report again answers as the first";
+    EXPECT_EQ(replay.Data().at("player"), first.Data().at("player"));
+
+    const Answer reused = Purchase("game_currency_silver_10k", "req-a", another);
+    EXPECT_FALSE(reused.Ok());
+    EXPECT_EQ(reused.Code(), ErrorCode::Conflict);
+    EXPECT_NE(reused.Code(), ErrorCode::PurchaseNeverGranted) << "the client must keep this report";
+    EXPECT_EQ(_backend.Soft(_token), before + 10000);
+
+    const Answer own = Purchase("game_currency_silver_10k", "req-b", another);
+    ASSERT_TRUE(own.Ok()) << "the receipt is granted under a request id of its own";
+    EXPECT_EQ(_backend.Soft(_token), before + 20000);
 }
 
 // Each of these reports is refused for good, with the one code that tells the client to stop resending it.

@@ -195,7 +195,7 @@ TEST(ServerLifecycleTest, SigtermFinishesTheRequestsInFlightAndExitsZero) {
                 }
                 if (answer.Ok()) {
                     ++charged;
-                } else if (answer.Code() != 402) {
+                } else if (answer.Code() != 402 && answer.Code() != 429) {  // no money; too many fights
                     ++broken;
                 }
             }

@@ -270,6 +270,27 @@ TEST_F(ShopRulesTest, CharacterLevelsAreBoughtInOrder) {
     EXPECT_EQ(buy(7).Code(), 400);
 }
 
+TEST_F(ShopRulesTest, ALevelPurchaseResentAnswersAsTheFirstWithoutASecondCharge) {
+    const auto buy = [&](int32_t level) {
+        return _backend.Post("/api/character/level/buy",
+                             {{"fraction", 0}, {"level", level}, {"characterId", _character}}, _token);
+    };
+    const Answer first = buy(1);
+    ASSERT_TRUE(first.Ok());
+    ASSERT_TRUE(first.Data().at("isBuy").get<bool>());
+    const Answer resent = buy(1);  // the first answer was lost
+    ASSERT_TRUE(resent.Ok());
+    EXPECT_EQ(resent.Data(), first.Data());
+
+    // A level chosen again after another one was selected is a choice, not a purchase.
+    ASSERT_TRUE(buy(0).Ok());
+    const Answer chosen = buy(1);
+    ASSERT_TRUE(chosen.Ok());
+    EXPECT_FALSE(chosen.Data().at("isBuy").get<bool>());
+    EXPECT_EQ(chosen.Data().at("wallets"), first.Data().at("wallets"));
+    EXPECT_FALSE(buy(0).Data().at("isBuy").get<bool>()) << "level 0 is never bought";
+}
+
 TEST_F(ShopRulesTest, TalentsRiseOneLevelAtATimeAndResetRefunds) {
     ReachLevel(3);  // two level-ups, two talent points
     const auto buy = [&](const std::string& talentId) {

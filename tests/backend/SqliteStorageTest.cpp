@@ -188,7 +188,7 @@ TEST_F(SqliteStorageTest, TextIsStoredLiterally) {
         auto transaction = storage->Write();
         EXPECT_EQ(transaction->LoadProfile(id)->name, text);
         EXPECT_FALSE(transaction->FindCharacter(id, text).has_value());
-        EXPECT_FALSE(transaction->FindImport(text, 0).has_value());
+        EXPECT_FALSE(transaction->FindImport(text, std::span<const uint8_t>(), 0).has_value());
         transaction->Commit();
     }
     auto transaction = storage->Read();

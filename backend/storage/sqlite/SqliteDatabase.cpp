@@ -19,13 +19,19 @@ std::string Describe(sqlite3* db, int code, const char* what) {
 }
 
 // SQLite creates missing files with the process umask (usually 0644). Creating the file first keeps
-// other local users from reading the player data.
+// other local users from reading the player data. Only a missing file is opened here: closing any
+// descriptor of a file drops every POSIX lock this process holds on it, including those of SQLite's
+// open connections, and without them another process closing the database believes it was the last
+// one and deletes the live write-ahead log.
 void CreatePrivateFile(const std::string& path) {
     if (path.empty() || path == ":memory:") {
         return;
     }
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
+        if (errno == EEXIST) {
+            return;
+        }
         throw SqliteError(SQLITE_CANTOPEN,
                           fmt::format("cannot open database file {}: {}", path, std::strerror(errno)));
     }

@@ -10,7 +10,7 @@ namespace backend::storage::sqlite {
 namespace {
 
 // Each entry moves the schema one version up. Never edit a released entry: append a new one.
-constexpr std::array<std::string_view, 1> Migrations{
+constexpr std::array<std::string_view, 2> Migrations{
     // Version 1.
     R"sql(
 CREATE TABLE profile (
@@ -197,6 +197,10 @@ CREATE TABLE timing_log (
     duration INTEGER NOT NULL,
     received_at INTEGER NOT NULL
 );
+)sql",
+    // Version 2: the fights a profile started lately, counted at every fight start.
+    R"sql(
+CREATE INDEX fight_by_start ON fight(profile_id, started_at);
 )sql",
 };
 

@@ -288,11 +288,12 @@ std::optional<int64_t> SqliteTransaction::FindProfileBySocialId(std::string_view
     return statement->Step() ? std::optional<int64_t>(statement->Int64(0)) : std::nullopt;
 }
 
-std::optional<int64_t> SqliteTransaction::FindImport(std::string_view deviceId, int64_t since) {
+std::optional<int64_t> SqliteTransaction::FindImport(std::string_view deviceId,
+                                                     std::span<const uint8_t> bodyHash, int64_t since) {
     auto statement = _connection->Statement(
-        "SELECT profile_id FROM device_import WHERE device_id = ?1 AND imported_at >= ?2 "
+        "SELECT profile_id FROM device_import WHERE device_id = ?1 AND imported_at >= ?2 AND body_hash = ?3 "
         "ORDER BY imported_at DESC LIMIT 1");
-    statement->Bind(1, deviceId).Bind(2, since);
+    statement->Bind(1, deviceId).Bind(2, since).Bind(3, bodyHash);
     return statement->Step() ? std::optional<int64_t>(statement->Int64(0)) : std::nullopt;
 }
 
@@ -492,6 +493,14 @@ void SqliteTransaction::InsertFight(const FightRow& fight) {
         statement->BindNull(6);
     }
     RunGuarded(*statement);
+}
+
+int32_t SqliteTransaction::CountStartedFights(int64_t profileId, int64_t since, bool openOnly) {
+    auto statement = _connection->Statement(
+        "SELECT count(*) FROM fight WHERE profile_id = ?1 AND started_at >= ?2 AND server_id <> '' "
+        "AND (?3 = 0 OR ended_at IS NULL)");
+    statement->Bind(1, profileId).Bind(2, since).Bind(3, openOnly);
+    return statement->Step() ? statement->Int(0) : 0;
 }
 
 bool SqliteTransaction::FinishFight(int64_t profileId, std::string_view clientId, int64_t endedAt,

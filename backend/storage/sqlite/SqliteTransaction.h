@@ -35,7 +35,8 @@ class SqliteTransaction final : public Transaction {
     void SaveProfile(const ProfileRow& profile) override;
     bool IsNameTaken(std::string_view name, int64_t exceptProfileId) override;
     std::optional<int64_t> FindProfileBySocialId(std::string_view socialId) override;
-    std::optional<int64_t> FindImport(std::string_view deviceId, int64_t since) override;
+    std::optional<int64_t> FindImport(std::string_view deviceId, std::span<const uint8_t> bodyHash,
+                                      int64_t since) override;
     void RecordImport(std::string_view deviceId, std::span<const uint8_t> bodyHash, int64_t profileId,
                       int64_t now) override;
 
@@ -61,6 +62,7 @@ class SqliteTransaction final : public Transaction {
     void InsertFight(const FightRow& fight) override;
     bool FinishFight(int64_t profileId, std::string_view clientId, int64_t endedAt,
                      std::string_view result) override;
+    int32_t CountStartedFights(int64_t profileId, int64_t since, bool openOnly) override;
     bool SaveFightBonus(int64_t profileId, std::string_view clientId, std::string_view bonus) override;
 
     bool TryClaim(std::string_view kind, int64_t period, int64_t profileId, int64_t now) override;

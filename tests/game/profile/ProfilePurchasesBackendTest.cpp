@@ -394,6 +394,26 @@ TEST_F(ProfilePurchasesBackendTest, AReportThatCanNeverBeGrantedIsDropped) {
     EXPECT_EQ(Query(reported), "4") << "a dropped report was sent again";
 }
 
+// A genuine receipt whose report reuses a request id already granted for another purchase is not
+// granted under that id, and the report stays queued: the purchase is never silently lost.
+TEST_F(ProfilePurchasesBackendTest, AnotherReceiptUnderAGrantedRequestIdStaysQueued) {
+    ASSERT_TRUE(Await(Provider().InApPurchaseSuccess(Product("game_currency_gold_300"),
+                                                     Receipt("game_currency_gold_300"))));
+    const std::string used = Query("SELECT request_id FROM purchase WHERE profile_id = $profile");
+    ASSERT_FALSE(used.empty());
+    auto reused =
+        Provider().BuildPurchaseReport(Product("game_currency_gold_300"), Receipt("game_currency_gold_300"));
+    reused.id = used;
+    ProjectPrefsV2::InApps::AddInApp(reused);
+
+    AwaitDone(Provider().ResendInAppPurchases());
+
+    EXPECT_EQ(QueuedReports(), std::vector<std::string>{used});
+    EXPECT_EQ(Query("SELECT count(*) FROM purchase WHERE profile_id = $profile"), "1");
+    EXPECT_EQ(ServerBalances()[2], 300);
+    EXPECT_EQ(ProjectPrefsV2::Wallet::HardCurrency(), 300);
+}
+
 // What the start-up resend does with each report by the server's answer: a grant or a refusal for good takes
 // it out of the queue; a failed connection or any other refusal keeps it for the next start.
 enum class ResendAnswer { Answered, RefusedVersion, ServerAway };
