@@ -3,11 +3,21 @@
 #include <algorithm>
 
 #include "engine/core/Application.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
 #include "engine/ui/CanvasScaler.h"
 
 namespace engine::ui {
+namespace {
+
+// Every enabled canvas on an active object; the draw order is read from it each frame.
+ComponentRegistry<Canvas>& EnabledCanvases() {
+    static ComponentRegistry<Canvas> registry;
+    return registry;
+}
+
+}  // namespace
 
 bool Canvas::IsRootCanvas() const {
     for (const GameObject* o = GetGameObject().Parent(); o != nullptr; o = o->Parent()) {
@@ -39,8 +49,8 @@ void Canvas::FitToScreen() {
 
 std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder() {
     std::vector<Canvas*> roots;
-    for (Canvas* canvas : Objects::FindObjectsOfType<Canvas>()) {
-        if (canvas->Enabled() && canvas->IsRootCanvas()) {
+    for (Canvas* canvas : EnabledCanvases().InSceneOrder()) {
+        if (canvas->IsRootCanvas()) {
             canvas->FitToScreen();
             roots.push_back(canvas);
         }
@@ -50,8 +60,17 @@ std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder() {
     return roots;
 }
 
+std::size_t Canvas::RegisteredCount() {
+    return EnabledCanvases().Size();
+}
+
 void Canvas::OnEnable() {
+    EnabledCanvases().Add(*this);
     FitToScreen();
+}
+
+void Canvas::OnDisable() {
+    EnabledCanvases().Remove(*this);
 }
 
 }  // namespace engine::ui

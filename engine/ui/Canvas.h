@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -26,8 +27,11 @@ class Canvas : public Component {
     void FitToScreen();
     // Every active root canvas of the loaded scenes, fitted, in drawing order.
     static std::vector<Canvas*> RootCanvasesInDrawOrder();
+    // Canvases the draw-order registry holds (enabled ones, and freed ones not yet dropped).
+    static std::size_t RegisteredCount();
 
     void OnEnable() override;
+    void OnDisable() override;
 
   private:
     int _sortingOrder = 0;
