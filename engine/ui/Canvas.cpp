@@ -1,11 +1,14 @@
 #include "engine/ui/Canvas.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Application.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Ray.h"
 #include "engine/core/RectTransform.h"
+#include "engine/core/Transform.h"
 #include "engine/ui/CanvasScaler.h"
 
 namespace engine::ui {
@@ -28,9 +31,61 @@ bool Canvas::IsRootCanvas() const {
     return true;
 }
 
+void Canvas::SetRenderMode(RenderMode mode) {
+    _renderMode = mode;
+    if (RectTransform* rect = GetGameObject().GetRectTransform()) {
+        rect->SetPlacedInWorld(mode == RenderMode::WorldSpace);
+    }
+    FitToScreen();
+}
+
+Camera* Canvas::EventCamera() const {
+    Camera* camera = _worldCamera.Get();
+    return camera != nullptr && camera->IsActiveAndEnabled() ? camera : Camera::Main();
+}
+
+std::optional<Vector2> Canvas::ScreenToCanvasPoint(Vector2 screenPoint) const {
+    if (!IsWorldSpace()) {
+        return screenPoint;
+    }
+    const Camera* camera = EventCamera();
+    if (camera == nullptr) {
+        return std::nullopt;
+    }
+    const Ray ray = camera->ScreenPointToRay({screenPoint.x, screenPoint.y, 0.f});
+    const Transform& plane = GetTransform();
+    const Vector3 normal = plane.Forward();
+    const float facing = Vector3::Dot(ray.direction, normal);
+    if (std::abs(facing) < 1e-6f) {
+        return std::nullopt;
+    }
+    const float distance = Vector3::Dot(plane.Position() - ray.origin, normal) / facing;
+    if (distance < 0.f) {
+        return std::nullopt;
+    }
+    const Vector3 local = plane.InverseTransformPoint(ray.GetPoint(distance));
+    return Vector2{local.x, local.y};
+}
+
+std::optional<Vector2> Canvas::CanvasToScreenPoint(Vector2 canvasPoint) const {
+    if (!IsWorldSpace()) {
+        return canvasPoint;
+    }
+    const Camera* camera = EventCamera();
+    if (camera == nullptr) {
+        return std::nullopt;
+    }
+    const Vector3 screen =
+        camera->WorldToScreenPoint(GetTransform().TransformPoint({canvasPoint.x, canvasPoint.y, 0.f}));
+    if (screen.z <= 0.f) {
+        return std::nullopt;
+    }
+    return Vector2{screen.x, screen.y};
+}
+
 void Canvas::FitToScreen() {
     RectTransform* rect = GetGameObject().GetRectTransform();
-    if (rect == nullptr || !IsRootCanvas()) {
+    if (rect == nullptr || IsWorldSpace() || !IsRootCanvas()) {
         return;
     }
     const Vector2 screen{static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
@@ -57,6 +112,17 @@ std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder() {
     }
     std::stable_sort(roots.begin(), roots.end(),
                      [](const Canvas* a, const Canvas* b) { return a->SortingOrder() < b->SortingOrder(); });
+    // The world lies under the overlay; of two world-space canvases the nearer one covers the other.
+    const auto firstOverlay =
+        std::stable_partition(roots.begin(), roots.end(), [](const Canvas* c) { return c->IsWorldSpace(); });
+    const auto depth = [](const Canvas* c) {
+        const Camera* camera = c->EventCamera();
+        return camera == nullptr
+                   ? 0.f
+                   : Vector3::Distance(camera->GetTransform().Position(), c->GetTransform().Position());
+    };
+    std::stable_sort(roots.begin(), firstOverlay,
+                     [&depth](const Canvas* a, const Canvas* b) { return depth(a) > depth(b); });
     return roots;
 }
 
@@ -66,6 +132,9 @@ std::size_t Canvas::RegisteredCount() {
 
 void Canvas::OnEnable() {
     EnabledCanvases().Add(*this);
+    if (RectTransform* rect = GetGameObject().GetRectTransform()) {
+        rect->SetPlacedInWorld(IsWorldSpace());
+    }
     FitToScreen();
 }
 

@@ -146,8 +146,11 @@ GameObject* EventSystem::Raycast(Vector2 screenPoint) {
 std::vector<GameObject*> EventSystem::RaycastAll(Vector2 screenPoint, const std::vector<Ref<Canvas>>& roots) {
     std::vector<GameObject*> hits;
     for (const Ref<Canvas>& canvas : roots) {
-        if (canvas && canvas->IsActiveAndEnabled()) {
-            CollectHits(canvas->GetGameObject(), screenPoint, true, hits);
+        if (!canvas || !canvas->IsActiveAndEnabled()) {
+            continue;
+        }
+        if (const std::optional<Vector2> point = canvas->ScreenToCanvasPoint(screenPoint)) {
+            CollectHits(canvas->GetGameObject(), *point, true, hits);
         }
     }
     // Collected in drawing order; the last drawn lies on top.
