@@ -2,6 +2,7 @@
 // objects that carry neither (soldiers, props, pick-ups), 6000 components in all.
 #include <benchmark/benchmark.h>
 
+#include "engine/core/Camera.h"
 #include "engine/core/GameObject.h"
 #include "engine/testing/SteppedRuntime.h"
 #include "engine/ui/Canvas.h"
@@ -48,6 +49,31 @@ void BM_UiRootCanvasesInDrawOrder(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_UiRootCanvasesInDrawOrder)->Arg(600)->Arg(6000)->Unit(benchmark::kMicrosecond);
+
+// A pointer's hit test with 16 world-space health bars seen through the main camera over the scene.
+void BM_UiRaycastWithHealthBars(benchmark::State& state) {
+    engine::testing::SteppedRuntime runtime;
+    BuildScene(static_cast<int>(state.range(0)));
+    engine::GameObject& eye = engine::GameObject::Create("Main Camera");
+    eye.SetTag("MainCamera");
+    eye.GetTransform().SetPosition({0, 2, -12});
+    eye.AddComponent<engine::Camera>();
+    for (int i = 0; i < 16; ++i) {
+        engine::GameObject& bar = engine::GameObject::CreateUi("HealthBar");
+        bar.AddComponent<engine::ui::Canvas>().SetRenderMode(engine::ui::RenderMode::WorldSpace);
+        bar.GetRectTransform()->SetSizeDelta({100.f, 12.f});
+        bar.GetRectTransform()->SetPivot({0.5f, 0.5f});
+        bar.GetRectTransform()->SetLocalScale({0.01f, 0.01f, 0.01f});
+        bar.GetTransform().SetPosition(
+            {static_cast<float>(i % 4) * 2.f - 3.f, 2.f, static_cast<float>(i / 4) * 3.f});
+        engine::GameObject::CreateUi("Fill", &bar.GetTransform()).AddComponent<engine::ui::Image>();
+    }
+    runtime.StepFrames(1);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(engine::ui::EventSystem::RaycastAll({960.f, 540.f}));
+    }
+}
+BENCHMARK(BM_UiRaycastWithHealthBars)->Arg(6000)->Unit(benchmark::kMicrosecond);
 
 // What the two lookups cost when they walked every loaded object instead of keeping registries.
 void BM_UiFindCanvasesByWalking(benchmark::State& state) {

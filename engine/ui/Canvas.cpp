@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/Application.h"
 #include "engine/core/ComponentRegistry.h"
@@ -18,6 +19,12 @@ namespace {
 ComponentRegistry<Canvas>& EnabledCanvases() {
     static ComponentRegistry<Canvas> registry;
     return registry;
+}
+
+// The canvas's world camera when set and active, else `main`.
+Camera* EventCameraOf(const Canvas& canvas, Camera* main) {
+    Camera* camera = canvas.WorldCamera();
+    return camera != nullptr && camera->IsActiveAndEnabled() ? camera : main;
 }
 
 }  // namespace
@@ -40,8 +47,7 @@ void Canvas::SetRenderMode(RenderMode mode) {
 }
 
 Camera* Canvas::EventCamera() const {
-    Camera* camera = _worldCamera.Get();
-    return camera != nullptr && camera->IsActiveAndEnabled() ? camera : Camera::Main();
+    return EventCameraOf(*this, Camera::Main());
 }
 
 std::optional<Vector2> Canvas::ScreenToCanvasPoint(Vector2 screenPoint) const {
@@ -103,26 +109,36 @@ void Canvas::FitToScreen() {
 }
 
 std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder() {
-    std::vector<Canvas*> roots;
-    for (Canvas* canvas : EnabledCanvases().InSceneOrder()) {
-        if (canvas->IsRootCanvas()) {
-            canvas->FitToScreen();
-            roots.push_back(canvas);
-        }
-    }
-    std::stable_sort(roots.begin(), roots.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->SortingOrder() < b->SortingOrder(); });
     // The world lies under the overlay; of two world-space canvases the nearer one covers the other.
-    const auto firstOverlay =
-        std::stable_partition(roots.begin(), roots.end(), [](const Canvas* c) { return c->IsWorldSpace(); });
-    const auto depth = [](const Canvas* c) {
-        const Camera* camera = c->EventCamera();
-        return camera == nullptr
-                   ? 0.f
-                   : Vector3::Distance(camera->GetTransform().Position(), c->GetTransform().Position());
-    };
-    std::stable_sort(roots.begin(), firstOverlay,
-                     [&depth](const Canvas* a, const Canvas* b) { return depth(a) > depth(b); });
+    std::vector<std::pair<float, Canvas*>> world;
+    std::vector<Canvas*> overlay;
+    Camera* const main = Camera::Main();
+    for (Canvas* canvas : EnabledCanvases().InSceneOrder()) {
+        if (!canvas->IsRootCanvas()) {
+            continue;
+        }
+        if (!canvas->IsWorldSpace()) {
+            canvas->FitToScreen();
+            overlay.push_back(canvas);
+            continue;
+        }
+        const Camera* camera = EventCameraOf(*canvas, main);
+        const float depth = camera == nullptr ? 0.f
+                                              : Vector3::Distance(camera->GetTransform().Position(),
+                                                                  canvas->GetTransform().Position());
+        world.emplace_back(depth, canvas);
+    }
+    std::stable_sort(world.begin(), world.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::stable_sort(overlay.begin(), overlay.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->SortingOrder() < b->SortingOrder(); });
+
+    std::vector<Canvas*> roots;
+    roots.reserve(world.size() + overlay.size());
+    for (const auto& [depth, canvas] : world) {
+        roots.push_back(canvas);
+    }
+    roots.insert(roots.end(), overlay.begin(), overlay.end());
     return roots;
 }
 
