@@ -30,10 +30,17 @@ void BuildScene(int count) {
     engine::GameObject::Create("EventSystem").AddComponent<engine::ui::EventSystem>();
 }
 
-void BM_UiCurrentEventSystem(benchmark::State& state) {
+// A runtime holding that scene, past its first frame.
+struct UiScene {
+    explicit UiScene(int count) {
+        BuildScene(count);
+        runtime.StepFrames(1);
+    }
     engine::testing::SteppedRuntime runtime;
-    BuildScene(static_cast<int>(state.range(0)));
-    runtime.StepFrames(1);
+};
+
+void BM_UiCurrentEventSystem(benchmark::State& state) {
+    UiScene scene(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         benchmark::DoNotOptimize(engine::ui::EventSystem::Current());
     }
@@ -41,9 +48,7 @@ void BM_UiCurrentEventSystem(benchmark::State& state) {
 BENCHMARK(BM_UiCurrentEventSystem)->Arg(600)->Arg(6000)->Unit(benchmark::kMicrosecond);
 
 void BM_UiRootCanvasesInDrawOrder(benchmark::State& state) {
-    engine::testing::SteppedRuntime runtime;
-    BuildScene(static_cast<int>(state.range(0)));
-    runtime.StepFrames(1);
+    UiScene scene(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         benchmark::DoNotOptimize(engine::ui::Canvas::RootCanvasesInDrawOrder());
     }
@@ -77,9 +82,7 @@ BENCHMARK(BM_UiRaycastWithHealthBars)->Arg(6000)->Unit(benchmark::kMicrosecond);
 
 // What the two lookups cost when they walked every loaded object instead of keeping registries.
 void BM_UiFindCanvasesByWalking(benchmark::State& state) {
-    engine::testing::SteppedRuntime runtime;
-    BuildScene(static_cast<int>(state.range(0)));
-    runtime.StepFrames(1);
+    UiScene scene(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         benchmark::DoNotOptimize(engine::Objects::FindObjectsOfType<engine::ui::Canvas>());
         benchmark::DoNotOptimize(engine::Objects::FindObjectsOfType<engine::ui::EventSystem>());
@@ -89,13 +92,11 @@ BENCHMARK(BM_UiFindCanvasesByWalking)->Arg(600)->Arg(6000)->Unit(benchmark::kMic
 
 // A whole frame: the event system's routing and the rest of the loop.
 void BM_UiFrameStep(benchmark::State& state) {
-    engine::testing::SteppedRuntime runtime;
-    BuildScene(static_cast<int>(state.range(0)));
-    runtime.StepFrames(1);
+    UiScene scene(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        runtime->Step();
+        scene.runtime->Step();
     }
-    state.counters["components"] = static_cast<double>(runtime->ActiveComponentCount());
+    state.counters["components"] = static_cast<double>(scene.runtime->ActiveComponentCount());
 }
 BENCHMARK(BM_UiFrameStep)->Arg(600)->Arg(6000)->Unit(benchmark::kMicrosecond);
 
