@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Application.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 
@@ -11,17 +12,30 @@ namespace {
 
 constexpr float MinDepth = 1e-6f;
 
+ComponentRegistry<Camera>& EnabledCameras() {
+    static ComponentRegistry<Camera> registry;
+    return registry;
+}
+
 }  // namespace
 
 Camera* Camera::Main() {
-    for (GameObject* object : GameObject::FindGameObjectsWithTag("MainCamera")) {
-        for (Camera* camera : object->GetComponents<Camera>()) {
-            if (camera->IsActiveAndEnabled()) {
-                return camera;
-            }
+    // Asked every frame (world-space canvases, the battle camera): the registry spares a walk of the
+    // scenes. The tag is read now, so retagging needs no bookkeeping.
+    for (Camera* camera : EnabledCameras().InSceneOrder()) {
+        if (camera->GetGameObject().CompareTag("MainCamera")) {
+            return camera;
         }
     }
     return nullptr;
+}
+
+void Camera::OnEnable() {
+    EnabledCameras().Add(*this);
+}
+
+void Camera::OnDisable() {
+    EnabledCameras().Remove(*this);
 }
 
 void Camera::SetFieldOfView(float degrees) {

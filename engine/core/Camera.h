@@ -33,6 +33,9 @@ class Camera final : public Component {
     Ray ScreenPointToRay(Vector3 screen) const;
     Ray ViewportPointToRay(Vector3 viewport) const;
 
+    void OnEnable() override;
+    void OnDisable() override;
+
   private:
     float _fieldOfView = 60.f;
     float _nearClipPlane = 0.3f;

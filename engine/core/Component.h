@@ -44,6 +44,9 @@ class Component : public Object {
     bool Enabled() const { return _enabled; }
     void SetEnabled(bool enabled);
     bool IsActiveAndEnabled() const;
+    // True from the destruction call of this component (or, at the end of the frame, of its object)
+    // until it is freed.
+    bool IsDestroyPending() const { return _destroyPending; }
 
     template <typename T>
     T* GetComponent() const;

@@ -39,11 +39,17 @@ Vector2 RectTransform::ParentSize() const {
     if (const RectTransform* parent = RectParent(*this)) {
         return parent->LocalRect().Size();
     }
+    if (_placedInWorld) {
+        return {0.f, 0.f};
+    }
     return {static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
 }
 
 float RectTransform::PixelsPerUnit() const {
     const RectTransform* parent = RectParent(*this);
+    if (parent == nullptr && _placedInWorld) {
+        return 1.f;  // the scale maps the canvas into the world, not into its own plane
+    }
     return (parent ? parent->PixelsPerUnit() : 1.f) * LocalScale().x;
 }
 
@@ -60,6 +66,9 @@ Vector2 RectTransform::PivotInParent() const {
 
 Rect RectTransform::WorldRect() const {
     const RectTransform* parent = RectParent(*this);
+    if (parent == nullptr && _placedInWorld) {
+        return LocalRect();
+    }
     Vector2 parentMin{0.f, 0.f};
     float parentPixels = 1.f;
     if (parent) {

@@ -42,6 +42,12 @@ class RectTransform final : public Transform {
     // Screen pixels per unit of this rectangle (the product of the x scales up the chain).
     float PixelsPerUnit() const;
 
+    // A root rectangle placed in the world (a world-space canvas) rather than in the screen: it has no
+    // parent rectangle to be anchored in, so its anchored position is its local position, and its
+    // WorldRect and those below it are in its own units around its pivot (the plane it lies in).
+    bool PlacedInWorld() const { return _placedInWorld; }
+    void SetPlacedInWorld(bool placed) { _placedInWorld = placed; }
+
   private:
     // Where the anchors put the pivot, in parent units from the parent's lower-left corner.
     Vector2 PivotInParent() const;
@@ -51,6 +57,7 @@ class RectTransform final : public Transform {
     Vector2 _anchorMin{0.5f, 0.5f};
     Vector2 _anchorMax{0.5f, 0.5f};
     Vector2 _pivot{0.5f, 0.5f};
+    bool _placedInWorld = false;
 };
 
 }  // namespace engine

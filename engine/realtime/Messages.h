@@ -51,6 +51,8 @@ struct PlayerSnapshot {
     int actorNumber = -1;
     std::string nickName;
     PlayerProperties properties;
+    // Left the room to come back: it keeps its place, its actor number and its objects.
+    bool isInactive = false;
 };
 
 struct RoomSnapshot {
@@ -140,8 +142,13 @@ struct JoinRoomOperation {
     std::string roomName;
     std::string nickName;
     PlayerProperties playerProperties;
+    // Not 0: take up again this inactive player's place (same nick name).
+    int rejoinActorNumber = 0;
 };
-struct LeaveRoomOperation {};
+struct LeaveRoomOperation {
+    // Stay in the room's player list as inactive, objects kept, free to rejoin.
+    bool becomeInactive = false;
+};
 struct SetPlayerPropertiesOperation {
     int actorNumber = 0;
     PlayerProperties changes;
@@ -204,8 +211,12 @@ struct PlayerLeftEvent {
     int actorNumber = 0;
     // The master client after the departure (a new one when the master left).
     int masterActorNumber = 0;
+    // The player stays in the room's list, inactive.
+    bool becameInactive = false;
 };
 struct PlayerPropertiesChangedEvent {
+    // Stamped by the service: who wrote the change.
+    int senderActorNumber = 0;
     int actorNumber = 0;
     PlayerProperties changes;
     std::optional<std::string> nickName;

@@ -37,11 +37,15 @@ bool NetworkView::IsMine() const {
     }
     const RealtimeClient* client = RealtimeClient::TryInstance();
     return client != nullptr && client->InRoom() && client->_roomGeneration == _roomGeneration &&
-           client->LocalActorNumber() == _ownerActor;
+           client->LocalActorNumber() == _controllerActor;
 }
 
 bool NetworkView::IsOwnerActive() const {
-    return !IsNetworked() || Owner().has_value();
+    if (!IsNetworked()) {
+        return true;
+    }
+    const std::optional<Player> owner = Owner();
+    return owner.has_value() && !owner->IsInactive();
 }
 
 bool NetworkView::RpcWithValues(std::string_view method, RpcTarget target, std::vector<Value> args) {

@@ -32,14 +32,18 @@ class NetworkView : public Component {
 
     int ViewId() const { return _viewId; }
     bool IsNetworked() const { return _viewId != 0; }
-    // 0 for a view that is not networked.
+    // 0 for a view that is not networked. The creator, for the object's whole life.
     int OwnerActorNumber() const { return _ownerActor; }
+    // Who drives the object: the owner while it is active in the room, then the master client (a new
+    // master takes over the departed master's bots). 0 for a view that is not networked.
+    int ControllerActorNumber() const { return _controllerActor; }
     // The owner while it is in the room the view was made in.
     std::optional<Player> Owner() const;
-    // This client owns the object (always true for a view that is not networked). Once the client has
-    // left the view's room, nobody does.
+    // This client controls the object (always true for a view that is not networked): its owner, or
+    // the master once the owner left. Once the client has left the view's room, nobody does.
     bool IsMine() const;
-    // The owner is still in the view's room. Objects of a player who left stay when the room keeps them.
+    // The owner is still in the view's room and not inactive. Objects of a player who left stay when the
+    // room keeps them.
     bool IsOwnerActive() const;
 
     // Sends a remote call through this view; arguments are ints, bools, floats, texts, vectors,
@@ -102,6 +106,7 @@ class NetworkView : public Component {
 
     int _viewId = 0;
     int _ownerActor = 0;
+    int _controllerActor = 0;
     // The first view id of the instantiation that made this view's object: the key of its root.
     int _instantiationId = 0;
     // The client's room count when the view was made; the view speaks for that room only.

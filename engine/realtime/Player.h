@@ -12,11 +12,13 @@ namespace engine::realtime {
 class Player {
   public:
     Player() = default;
-    Player(int actorNumber, std::string nickName, PlayerProperties properties, bool isLocal)
+    Player(int actorNumber, std::string nickName, PlayerProperties properties, bool isLocal,
+           bool isInactive = false)
         : _actorNumber(actorNumber),
           _nickName(std::move(nickName)),
           _properties(std::move(properties)),
-          _isLocal(isLocal) {}
+          _isLocal(isLocal),
+          _isInactive(isInactive) {}
 
     // Unique in its room, never reused there; -1 for the local player outside a room.
     int ActorNumber() const { return _actorNumber; }
@@ -28,12 +30,15 @@ class Player {
         return it == _properties.end() ? Value{} : it->second;
     }
     bool IsLocal() const { return _isLocal; }
+    // Left the room to come back (still listed, keeping its objects).
+    bool IsInactive() const { return _isInactive; }
 
   private:
     int _actorNumber = -1;
     std::string _nickName;
     PlayerProperties _properties;
     bool _isLocal = false;
+    bool _isInactive = false;
 };
 
 }  // namespace engine::realtime

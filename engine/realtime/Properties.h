@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -24,6 +25,24 @@ void MergeProperties(Map& target, const Map& changes) {
             target.insert_or_assign(key, value);
         }
     }
+}
+
+// The one player property another player may write: the team code, and only the master writes it.
+inline constexpr char TeamPropertyKey[] = "_pt";
+
+// Whether `sender` may write `changes` into `target`'s properties: anyone writes its own; the master
+// writes another player's team code and nothing else. The relay refuses every other write and a
+// client trusts only the relay's stamp of the sender.
+inline bool MayWritePlayerProperties(int sender, int target, bool senderIsMaster,
+                                     const PlayerProperties& changes) {
+    if (sender == target) {
+        return true;
+    }
+    if (!senderIsMaster || changes.empty()) {
+        return false;
+    }
+    return std::all_of(changes.begin(), changes.end(),
+                       [](const auto& entry) { return entry.first == TeamPropertyKey; });
 }
 
 }  // namespace engine::realtime

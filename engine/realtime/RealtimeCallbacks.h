@@ -6,6 +6,10 @@
 #include "engine/realtime/Player.h"
 
 namespace engine::realtime {
+class NetworkView;
+}
+
+namespace engine::realtime {
 
 // What the room service tells the game. Register a component with RealtimeClient::AddCallbackTarget;
 // it hears callbacks while it is active and enabled, never after it is destroyed.
@@ -20,6 +24,8 @@ namespace engine::realtime {
 //   connection there): OnLeftRoom, then OnDisconnected.
 // - The master leaves: OnPlayerLeftRoom, then OnMasterClientSwitched; the new master is already in place
 //   during both.
+// - A player leaves (or goes inactive) while its objects stay in the room: after OnPlayerLeftRoom (and
+//   OnMasterClientSwitched), OnOwnershipTransferred once per view it controlled, in view id order.
 class RealtimeCallbacks {
   public:
     virtual ~RealtimeCallbacks() = default;
@@ -42,6 +48,9 @@ class RealtimeCallbacks {
     virtual void OnMasterClientSwitched(const Player& /*newMasterClient*/) {}
     virtual void OnPlayerPropertiesUpdate(const Player& /*target*/, const PlayerProperties& /*changed*/) {}
     virtual void OnRoomPropertiesUpdate(const RoomProperties& /*changed*/) {}
+    // Control of `view` passed from `previousController` (who left, or went inactive) to the master
+    // client; the new controller is already in place (NetworkView::ControllerActorNumber).
+    virtual void OnOwnershipTransferred(NetworkView& /*view*/, const Player& /*previousController*/) {}
 };
 
 }  // namespace engine::realtime

@@ -174,12 +174,29 @@ bool RealtimeClient::JoinRoom(std::string_view roomName) {
     return true;
 }
 
-bool RealtimeClient::LeaveRoom() {
+bool RealtimeClient::LeaveRoom(bool becomeInactive) {
     if (_state != ClientState::Joined) {
         return false;
     }
+    if (becomeInactive) {
+        _inactiveRoom = _room->name;
+        _inactiveActor = _localActor;
+    }
     _state = ClientState::Leaving;
-    Send(LeaveRoomOperation{});
+    Send(LeaveRoomOperation{becomeInactive});
+    return true;
+}
+
+bool RealtimeClient::RejoinRoom(std::string_view roomName) {
+    if (!IsConnectedAndReady() || InRoom() || _inactiveActor == 0 || roomName != _inactiveRoom) {
+        return false;
+    }
+    _state = ClientState::Joining;
+    JoinRoomOperation join{std::string(roomName), _nickName, _localProperties};
+    join.rejoinActorNumber = _inactiveActor;
+    _inactiveActor = 0;
+    _inactiveRoom.clear();
+    Send(std::move(join));
     return true;
 }
 
@@ -481,6 +498,18 @@ void RealtimeClient::HandlePlayerEntered(PlayerEnteredEvent& event) {
         return;
     }
     const int actor = event.player.actorNumber;
+    if (PlayerSnapshot* known = FindPlayer(actor)) {
+        // An inactive player came back: same place, same objects; it drives them again.
+        *known = std::move(event.player);
+        for (const auto& [id, ref] : _views) {
+            if (NetworkView* view = ref.Get(); view != nullptr && view->_ownerActor == actor) {
+                view->_controllerActor = actor;
+            }
+        }
+        const Player player = *GetPlayer(actor);
+        Notify([&player](RealtimeCallbacks& c) { c.OnPlayerEnteredRoom(player); });
+        return;
+    }
     const auto at = std::lower_bound(_room->players.begin(), _room->players.end(), actor,
                                      [](const PlayerSnapshot& p, int a) { return p.actorNumber < a; });
     _room->players.insert(at, std::move(event.player));
@@ -498,9 +527,15 @@ void RealtimeClient::HandlePlayerLeft(const PlayerLeftEvent& event) {
     if (leaver == nullptr) {
         return;
     }
-    const Player player = ToPlayer(*leaver);
-    std::erase_if(_room->players,
-                  [&event](const PlayerSnapshot& p) { return p.actorNumber == event.actorNumber; });
+    PlayerSnapshot left = *leaver;
+    left.isInactive = event.becameInactive;
+    const Player player = ToPlayer(left);
+    if (event.becameInactive) {
+        FindPlayer(event.actorNumber)->isInactive = true;
+    } else {
+        std::erase_if(_room->players,
+                      [&event](const PlayerSnapshot& p) { return p.actorNumber == event.actorNumber; });
+    }
     const bool masterChanged = _room->masterActorNumber != event.masterActorNumber;
     _room->masterActorNumber = event.masterActorNumber;
 
@@ -510,6 +545,36 @@ void RealtimeClient::HandlePlayerLeft(const PlayerLeftEvent& event) {
             Notify([&master](RealtimeCallbacks& c) { c.OnMasterClientSwitched(*master); });
         }
     }
+    if (InRoom()) {
+        TransferControlFrom(player);
+    }
+}
+
+void RealtimeClient::TransferControlFrom(const Player& leaver) {
+    std::vector<std::pair<int, Ref<NetworkView>>> moved;
+    for (const auto& [id, ref] : _views) {
+        NetworkView* view = ref.Get();
+        // Views the room is taking away with their owner need no new controller.
+        if (view != nullptr && view->_controllerActor == leaver.ActorNumber() &&
+            !view->GetGameObject().IsDestroyPending()) {
+            view->_controllerActor = _room->masterActorNumber;
+            moved.emplace_back(id, ref);
+        }
+    }
+    std::sort(moved.begin(), moved.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [id, ref] : moved) {
+        if (NetworkView* view = ref.Get()) {
+            Notify([view, &leaver](RealtimeCallbacks& c) { c.OnOwnershipTransferred(*view, leaver); });
+        }
+    }
+}
+
+int RealtimeClient::ControllerFor(int owner) const {
+    const PlayerSnapshot* player = FindPlayer(owner);
+    if (_room && (player == nullptr || player->isInactive)) {
+        return _room->masterActorNumber;
+    }
+    return owner;
 }
 
 void RealtimeClient::HandlePlayerProperties(const PlayerPropertiesChangedEvent& event) {
@@ -518,6 +583,12 @@ void RealtimeClient::HandlePlayerProperties(const PlayerPropertiesChangedEvent& 
     }
     PlayerSnapshot* target = FindPlayer(event.actorNumber);
     if (target == nullptr) {
+        return;
+    }
+    const int sender = event.senderActorNumber;
+    if (!MayWritePlayerProperties(sender, event.actorNumber, IsMasterActor(sender), event.changes)) {
+        Log::Warning("[RealtimeClient] Actor {0} may not write those properties of actor {1}; ignored",
+                     sender, event.actorNumber);
         return;
     }
     MergeProperties(target->properties, event.changes);
@@ -589,7 +660,8 @@ void RealtimeClient::ReceiveDestroy(int sender, const DestroyMessage& message) {
         return;  // already gone here (a scene load took it, say)
     }
     const int owner = view->OwnerActorNumber();
-    const bool ownerLeft = FindPlayer(owner) == nullptr;
+    const PlayerSnapshot* ownerPlayer = FindPlayer(owner);
+    const bool ownerLeft = ownerPlayer == nullptr || ownerPlayer->isInactive;
     if (sender != owner && !(ownerLeft && IsMasterActor(sender))) {
         Log::Warning("[RealtimeClient] Actor {0} may not destroy view {1} of actor {2}; ignored", sender,
                      message.viewId, owner);
@@ -601,8 +673,8 @@ void RealtimeClient::ReceiveDestroy(int sender, const DestroyMessage& message) {
 void RealtimeClient::ReceiveTransforms(int sender, const TransformSyncMessage& message) {
     for (const TransformState& state : message.states) {
         NetworkView* view = FindView(state.viewId);
-        // Only the owner moves an object; its own copy is never overwritten.
-        if (view == nullptr || view->OwnerActorNumber() != sender || view->IsMine()) {
+        // Only the controller moves an object; its own copy is never overwritten.
+        if (view == nullptr || view->ControllerActorNumber() != sender || view->IsMine()) {
             continue;
         }
         view->GetTransform().SetPositionAndRotation(state.position, state.rotation);
@@ -657,6 +729,7 @@ GameObject* RealtimeClient::BuildNetworkObject(const std::string& templatePath, 
                 NetworkView& view = *views[static_cast<std::size_t>(i)];
                 view._viewId = firstViewId + i;
                 view._ownerActor = owner;
+                view._controllerActor = ControllerFor(owner);
                 view._instantiationId = firstViewId;
                 view._roomGeneration = _roomGeneration;
                 _views[view._viewId] = Ref<NetworkView>(view);
@@ -829,7 +902,7 @@ PlayerSnapshot* RealtimeClient::FindPlayer(int actorNumber) {
 
 Player RealtimeClient::ToPlayer(const PlayerSnapshot& snapshot) const {
     return Player(snapshot.actorNumber, snapshot.nickName, snapshot.properties,
-                  snapshot.actorNumber == _localActor);
+                  snapshot.actorNumber == _localActor, snapshot.isInactive);
 }
 
 bool RealtimeClient::IsMasterActor(int actorNumber) const {

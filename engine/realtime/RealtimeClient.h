@@ -104,7 +104,11 @@ class RealtimeClient {
     // An empty name lets the service choose one.
     bool CreateRoom(std::string_view roomName, const RoomOptions& options);
     bool JoinRoom(std::string_view roomName);
-    bool LeaveRoom();
+    // With `becomeInactive` the local player stays in the room's list as inactive, its objects kept,
+    // and may come back with RejoinRoom.
+    bool LeaveRoom(bool becomeInactive = false);
+    // Takes up again the place this client left inactive in that room. False when it left none there.
+    bool RejoinRoom(std::string_view roomName);
 
     // ---- the room (empty answers outside a room) ----
     std::string RoomName() const;
@@ -178,6 +182,10 @@ class RealtimeClient {
     void HandleLeftRoom();
     void HandlePlayerEntered(PlayerEnteredEvent& event);
     void HandlePlayerLeft(const PlayerLeftEvent& event);
+    // Gives the master control of every view whose controller is `leaver`.
+    void TransferControlFrom(const Player& leaver);
+    // The controller a view of `owner` gets when it is built: the owner while active, else the master.
+    int ControllerFor(int owner) const;
     void HandlePlayerProperties(const PlayerPropertiesChangedEvent& event);
     void HandleRoomProperties(const RoomPropertiesChangedEvent& event);
     void HandleLevelChanged(const LevelChangedEvent& event);
@@ -222,6 +230,9 @@ class RealtimeClient {
     // actor number means in this room.
     int _roomGeneration = 0;
     int _nextViewSequence = 1;
+    // The place this client left inactive: room name and actor number.
+    std::string _inactiveRoom;
+    int _inactiveActor = 0;
 
     std::vector<CallbackTarget> _callbackTargets;
     int _nextCallbackId = 1;

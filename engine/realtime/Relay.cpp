@@ -78,11 +78,11 @@ void Relay::Receive(ConnectionId id, ClientOperation operation) {
                    [&](const JoinRandomRoomOperation& op) { JoinRandom(id, connection, op); },
                    [&](const CreateRoomOperation& op) { Create(id, connection, op); },
                    [&](const JoinRoomOperation& op) { JoinByName(id, connection, op); },
-                   [&](const LeaveRoomOperation&) {
+                   [&](const LeaveRoomOperation& op) {
                        if (RoomOf(connection) == nullptr) {
                            return;
                        }
-                       Leave(connection);
+                       Leave(connection, op.becomeInactive);
                        Send(connection, LeftRoomEvent{});
                    },
                    [&](const SetPlayerPropertiesOperation& op) { SetPlayerProperties(connection, op); },
@@ -198,6 +198,10 @@ void Relay::JoinByName(ConnectionId id, Connection& connection, const JoinRoomOp
         return;
     }
     Room& room = it->second;
+    if (operation.rejoinActorNumber != 0) {
+        Rejoin(id, connection, room, operation);
+        return;
+    }
     if (!room.info.isOpen) {
         Send(connection, JoinRoomFailedEvent{ErrorCode::GameClosed, "Game closed"});
         return;
@@ -207,6 +211,30 @@ void Relay::JoinByName(ConnectionId id, Connection& connection, const JoinRoomOp
         return;
     }
     Enter(id, connection, room, operation.nickName, operation.playerProperties, false);
+}
+
+void Relay::Rejoin(ConnectionId id, Connection& connection, Room& room, const JoinRoomOperation& operation) {
+    const auto it = room.players.find(operation.rejoinActorNumber);
+    // The nick name must match: an inactive place is not taken up by whoever names its number first.
+    if (it == room.players.end() || !it->second.snapshot.isInactive ||
+        it->second.snapshot.nickName != operation.nickName) {
+        Send(connection, JoinRoomFailedEvent{ErrorCode::GameDoesNotExist, "No inactive player to rejoin"});
+        return;
+    }
+    const int actor = it->first;
+    RoomPlayer& player = it->second;
+    player.connection = id;
+    player.snapshot.isInactive = false;
+    connection.nickName = operation.nickName;
+    connection.roomName = room.info.name;
+    connection.actorNumber = actor;
+    connection.inLobby = false;
+
+    Send(connection, RoomJoinedEvent{Snapshot(room), actor, false});
+    for (const Buffered& buffered : room.buffer) {
+        Send(connection, RoomMessageEvent{buffered.envelope});
+    }
+    Broadcast(room, PlayerEnteredEvent{player.snapshot}, actor);
 }
 
 void Relay::Enter(ConnectionId id, Connection& connection, Room& room, std::string nickName,
@@ -231,7 +259,7 @@ void Relay::Enter(ConnectionId id, Connection& connection, Room& room, std::stri
     Broadcast(room, PlayerEnteredEvent{player.snapshot}, actor);
 }
 
-void Relay::Leave(Connection& connection) {
+void Relay::Leave(Connection& connection, bool becomeInactive) {
     Room* room = RoomOf(connection);
     const int actor = connection.actorNumber;
     connection.roomName.clear();
@@ -239,14 +267,24 @@ void Relay::Leave(Connection& connection) {
     if (room == nullptr) {
         return;
     }
-    room->players.erase(actor);
-    if (room->players.empty()) {
+    if (becomeInactive) {
+        RoomPlayer& player = room->players[actor];
+        player.connection = 0;
+        player.snapshot.isInactive = true;
+    } else {
+        room->players.erase(actor);
+    }
+    const auto firstActive = std::find_if(room->players.begin(), room->players.end(), [](const auto& entry) {
+        return !entry.second.snapshot.isInactive;
+    });
+    if (firstActive == room->players.end()) {
+        // Nobody is left to play or to come back to: inactive players alone do not keep a room.
         const std::string name = room->info.name;
         _rooms.erase(name);
         return;
     }
 
-    if (room->info.cleanupCacheOnLeave) {
+    if (room->info.cleanupCacheOnLeave && !becomeInactive) {
         // The leaver's objects go with it: every other client destroys its copies, later joiners never
         // see them.
         for (const Buffered& buffered : room->buffer) {
@@ -258,9 +296,9 @@ void Relay::Leave(Connection& connection) {
         std::erase_if(room->buffer, [actor](const Buffered& b) { return b.envelope.sender == actor; });
     }
     if (room->info.masterActorNumber == actor) {
-        room->info.masterActorNumber = room->players.begin()->first;
+        room->info.masterActorNumber = firstActive->first;
     }
-    Broadcast(*room, PlayerLeftEvent{actor, room->info.masterActorNumber});
+    Broadcast(*room, PlayerLeftEvent{actor, room->info.masterActorNumber, becomeInactive});
 }
 
 // ---- properties --------------------------------------------------------------------------------------
@@ -276,8 +314,16 @@ void Relay::SetPlayerProperties(Connection& connection, const SetPlayerPropertie
                      operation.actorNumber, room->info.name);
         return;
     }
+    const int sender = connection.actorNumber;
+    if (!MayWritePlayerProperties(sender, operation.actorNumber, sender == room->info.masterActorNumber,
+                                  operation.changes)) {
+        Log::Warning("[Relay] Actor {0} may not write those properties of actor {1}; refused", sender,
+                     operation.actorNumber);
+        return;
+    }
     MergeProperties(it->second.snapshot.properties, operation.changes);
-    Broadcast(*room, PlayerPropertiesChangedEvent{operation.actorNumber, operation.changes, std::nullopt});
+    Broadcast(*room,
+              PlayerPropertiesChangedEvent{sender, operation.actorNumber, operation.changes, std::nullopt});
 }
 
 void Relay::SetNickName(Connection& connection, const SetNickNameOperation& operation) {
@@ -287,7 +333,8 @@ void Relay::SetNickName(Connection& connection, const SetNickNameOperation& oper
         return;
     }
     room->players[connection.actorNumber].snapshot.nickName = operation.nickName;
-    Broadcast(*room, PlayerPropertiesChangedEvent{connection.actorNumber, {}, operation.nickName});
+    Broadcast(*room, PlayerPropertiesChangedEvent{
+                         connection.actorNumber, connection.actorNumber, {}, operation.nickName});
 }
 
 void Relay::SetRoomProperties(Connection& connection, const SetRoomPropertiesOperation& operation) {
@@ -384,7 +431,8 @@ bool Relay::ForwardDestroy(Room& room, const RoomEnvelope& envelope) {
         return false;
     }
     const int owner = made->envelope.sender;
-    const bool ownerLeft = !room.players.contains(owner);
+    const auto ownerEntry = room.players.find(owner);
+    const bool ownerLeft = ownerEntry == room.players.end() || ownerEntry->second.snapshot.isInactive;
     if (envelope.sender != owner && !(ownerLeft && envelope.sender == room.info.masterActorNumber)) {
         Log::Warning("[Relay] Actor {0} may not destroy view {1} of actor {2}; dropped", envelope.sender,
                      viewId, owner);
@@ -440,7 +488,7 @@ void Relay::Broadcast(const Room& room, const ServerEvent& event, int exceptActo
     // while events are handed out.
     std::vector<ConnectionId> addressees;
     for (const auto& [actor, player] : room.players) {
-        if (actor != exceptActor) {
+        if (actor != exceptActor && !player.snapshot.isInactive) {
             addressees.push_back(player.connection);
         }
     }

@@ -20,8 +20,12 @@ namespace engine::realtime {
 // - A room message carries the actor number of the connection it came on (`RoomEnvelope::sender` is
 //   overwritten), so receivers can trust it for ownership.
 // - Messages reach each receiver in the order the relay got them: per sender, in the order sent.
-// - A room's master is one of its players; when the master leaves, the player with the lowest actor
-//   number takes over.
+// - A room's master is one of its active players; when the master leaves, the active player with the
+//   lowest actor number takes over. A room with no active player is gone.
+// - Only the stamped sender's own player properties change, except the team code ("_pt") the master
+//   writes for others.
+// - An inactive player (left to come back) keeps its actor number, properties and objects, receives
+//   nothing, and takes its place again only with its own nick name.
 // - The buffer holds every instantiation (and buffered call) not yet destroyed; a joining player gets
 //   it, in order, right after its join answer.
 // - Instantiated view ids lie in the sender's block (see ViewIdsPerActor); only the owner, or the master
@@ -79,7 +83,9 @@ class Relay {
     void JoinByName(ConnectionId id, Connection& connection, const JoinRoomOperation& operation);
     void Enter(ConnectionId id, Connection& connection, Room& room, std::string nickName,
                PlayerProperties properties, bool created);
-    void Leave(Connection& connection);
+    void Rejoin(ConnectionId id, Connection& connection, Room& room, const JoinRoomOperation& operation);
+    // An inactive leaver keeps its place and its objects (whatever the room's clean-up setting).
+    void Leave(Connection& connection, bool becomeInactive = false);
     void SetPlayerProperties(Connection& connection, const SetPlayerPropertiesOperation& operation);
     void SetNickName(Connection& connection, const SetNickNameOperation& operation);
     void SetRoomProperties(Connection& connection, const SetRoomPropertiesOperation& operation);

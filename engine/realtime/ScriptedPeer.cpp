@@ -53,8 +53,15 @@ bool ScriptedPeer::JoinRandomRoom(RoomProperties expected, int expectedMaxPlayer
     return InRoom();
 }
 
-void ScriptedPeer::LeaveRoom() {
-    SendRaw(LeaveRoomOperation{});
+void ScriptedPeer::LeaveRoom(bool becomeInactive) {
+    SendRaw(LeaveRoomOperation{becomeInactive});
+}
+
+bool ScriptedPeer::RejoinRoom(std::string roomName, int actorNumber) {
+    JoinRoomOperation join{std::move(roomName), _nickName, _properties};
+    join.rejoinActorNumber = actorNumber;
+    SendRaw(std::move(join));
+    return InRoom();
 }
 
 void ScriptedPeer::SetPlayerProperties(int actorNumber, PlayerProperties changes) {
@@ -144,10 +151,19 @@ void ScriptedPeer::Apply(const ServerEvent& event) {
     } else if (!_room) {
         return;
     } else if (const auto* entered = std::get_if<PlayerEnteredEvent>(&event)) {
+        std::erase_if(_room->players, [entered](const PlayerSnapshot& p) {
+            return p.actorNumber == entered->player.actorNumber;
+        });
         _room->players.push_back(entered->player);
     } else if (const auto* left = std::get_if<PlayerLeftEvent>(&event)) {
-        std::erase_if(_room->players,
-                      [left](const PlayerSnapshot& p) { return p.actorNumber == left->actorNumber; });
+        for (PlayerSnapshot& player : _room->players) {
+            player.isInactive =
+                player.isInactive || (left->becameInactive && player.actorNumber == left->actorNumber);
+        }
+        if (!left->becameInactive) {
+            std::erase_if(_room->players,
+                          [left](const PlayerSnapshot& p) { return p.actorNumber == left->actorNumber; });
+        }
         _room->masterActorNumber = left->masterActorNumber;
     } else if (const auto* changed = std::get_if<PlayerPropertiesChangedEvent>(&event)) {
         for (PlayerSnapshot& player : _room->players) {

@@ -61,7 +61,10 @@ class ScriptedPeer {
     bool CreateRoom(std::string roomName, RoomOptions options);
     bool JoinRoom(std::string roomName);
     bool JoinRandomRoom(RoomProperties expected, int expectedMaxPlayers);
-    void LeaveRoom();
+    // With `becomeInactive` the peer keeps its place in the room (and its objects) to come back to.
+    void LeaveRoom(bool becomeInactive = false);
+    // Takes up again the inactive place `actorNumber` of that room.
+    bool RejoinRoom(std::string roomName, int actorNumber);
     void SetProperties(PlayerProperties properties) { _properties = std::move(properties); }
 
     // ---- inside a room ----

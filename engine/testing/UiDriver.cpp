@@ -67,7 +67,21 @@ Vector2 UiDriver::CenterOf(std::string_view path) const {
     }
     // Root canvases follow the screen: fit them to the current one before reading a rectangle.
     ui::Canvas::RootCanvasesInDrawOrder();
-    return rect->WorldRect().Center();
+    const Vector2 center = rect->WorldRect().Center();
+    const ui::Canvas* root = nullptr;
+    for (const GameObject* o = &rect->GetGameObject(); o != nullptr; o = o->Parent()) {
+        if (const auto* canvas = o->GetComponent<ui::Canvas>(); canvas != nullptr && canvas->IsRootCanvas()) {
+            root = canvas;
+        }
+    }
+    if (root == nullptr) {
+        return center;
+    }
+    const std::optional<Vector2> screen = root->CanvasToScreenPoint(center);
+    if (!screen) {
+        throw Refused(fmt::format("UiDriver: '{}' lies on a world-space canvas no camera sees", path));
+    }
+    return *screen;
 }
 
 void UiDriver::RequireEventSystem(std::string_view gesture, std::string_view path) const {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputState.h"
@@ -11,6 +12,11 @@
 
 namespace engine::ui {
 namespace {
+
+ComponentRegistry<EventSystem>& EnabledSystems() {
+    static ComponentRegistry<EventSystem> registry;
+    return registry;
+}
 
 std::vector<Ref<Canvas>> CurrentRoots() {
     std::vector<Ref<Canvas>> roots;
@@ -66,15 +72,16 @@ bool Contains(const std::vector<Ref<GameObject>>& list, const Ref<GameObject>& i
 }  // namespace
 
 EventSystem* EventSystem::Current() {
-    for (EventSystem* system : Objects::FindObjectsOfType<EventSystem>()) {
-        if (system->IsActiveAndEnabled()) {
-            return system;
-        }
-    }
-    return nullptr;
+    const std::vector<EventSystem*> systems = EnabledSystems().InSceneOrder();
+    return systems.empty() ? nullptr : systems.front();
+}
+
+std::size_t EventSystem::RegisteredCount() {
+    return EnabledSystems().Size();
 }
 
 void EventSystem::OnEnable() {
+    EnabledSystems().Add(*this);
     // The input state installs its own Input hook first, so the snapshot is taken before we route it.
     InputState::Instance().Attach();
     const Ref<EventSystem> self(this);
@@ -89,6 +96,7 @@ void EventSystem::OnEnable() {
 }
 
 void EventSystem::OnDisable() {
+    EnabledSystems().Remove(*this);
     if (_hookId != 0) {
         if (Runtime* runtime = Runtime::TryCurrent()) {
             runtime->RemovePhaseHook(_hookId);
@@ -138,8 +146,11 @@ GameObject* EventSystem::Raycast(Vector2 screenPoint) {
 std::vector<GameObject*> EventSystem::RaycastAll(Vector2 screenPoint, const std::vector<Ref<Canvas>>& roots) {
     std::vector<GameObject*> hits;
     for (const Ref<Canvas>& canvas : roots) {
-        if (canvas && canvas->IsActiveAndEnabled()) {
-            CollectHits(canvas->GetGameObject(), screenPoint, true, hits);
+        if (!canvas || !canvas->IsActiveAndEnabled()) {
+            continue;
+        }
+        if (const std::optional<Vector2> point = canvas->ScreenToCanvasPoint(screenPoint)) {
+            CollectHits(canvas->GetGameObject(), *point, true, hits);
         }
     }
     // Collected in drawing order; the last drawn lies on top.

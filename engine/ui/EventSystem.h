@@ -37,6 +37,8 @@ class EventSystem : public Component {
 
     // The first active and enabled event system of the loaded scenes; null when there is none.
     static EventSystem* Current();
+    // Event systems the lookup registry holds (enabled ones, and freed ones not yet dropped).
+    static std::size_t RegisteredCount();
 
     int PixelDragThreshold() const { return _dragThreshold; }
     void SetPixelDragThreshold(int pixels) { _dragThreshold = pixels < 0 ? 0 : pixels; }

@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/Resources.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/KinematicBody.h"
 #include "engine/physics/Physics.h"
@@ -103,6 +104,8 @@ void BuildMainPlayer(GameObject& root) {
 void BuildAiPlayer(GameObject& root) {
     BuildSoldier(root);
     root.AddComponent<Bot::BotAi>();
+    // Bots walk by their own path corners; the agent is there for the hub and stops with the death.
+    root.AddComponent<engine::NavMeshAgent>();
 }
 
 engine::ui::Image& AddPicture(GameObject& object, Vector2 size) {

@@ -3,6 +3,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/KinematicBody.h"
 #include "engine/physics/Physics.h"
@@ -73,7 +74,7 @@ void CharacterDependencies::Awake() {
     animator = GetComponent<engine::Animator>();
     enemyAudio = GetComponent<engine::AudioSource>();
     genericCollider = GetComponent<engine::CapsuleCollider>();
-    // `nav` stays empty: the platform has no navigation agent component yet, bots steer by the mesh.
+    nav = GetComponent<engine::NavMeshAgent>();
     dropAtDead = GetComponent<Enemy::DropAtDead>();
     characterHealth = GetComponent<CharacterHealth>();
     weapons = GetComponentInChildren<WeaponMountPoint>();

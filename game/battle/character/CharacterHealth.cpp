@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/fx/ParticleSystem.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/KinematicBody.h"
 #include "game/battle/character/AnimatorConstants.h"
 #include "game/battle/character/CharacterDependencies.h"
@@ -47,7 +48,9 @@ void CharacterHealth::StartSinking() {
     if (hub == nullptr) {
         return;
     }
-    // Bots would stop their navigation agent here; the platform has none yet.
+    if (hub->nav) {
+        hub->nav->SetEnabled(false);
+    }
     if (hub->rigidbody) {
         hub->rigidbody->SetIsKinematic(true);
     }

@@ -9,30 +9,13 @@
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/testing/LogCapture.h"
 #include "engine/testing/SteppedRuntime.h"
+#include "tests/engine/nav/NavTestMeshes.h"
 
 namespace engine {
 namespace {
 
-NavMeshBuildSource Box(Vector3 center, Vector3 size, int area = NavMesh::WalkableArea) {
-    NavMeshBuildSource box;
-    box.position = center;
-    box.size = size;
-    box.area = area;
-    return box;
-}
-
-// A 30 x 30 m floor (top at y = 0) cut in two halves along x = 0 by a 3 m wall, with an optional
-// 2 m gap at z in 6..8.
-std::vector<NavMeshBuildSource> FloorWithWall(bool gap) {
-    std::vector<NavMeshBuildSource> sources{Box({0, -0.5f, 0}, {30, 1, 30})};
-    if (gap) {
-        sources.push_back(Box({0, 1.5f, -4.5f}, {0.5f, 3, 21}));  // z -15..6
-        sources.push_back(Box({0, 1.5f, 11.5f}, {0.5f, 3, 7}));   // z 8..15
-    } else {
-        sources.push_back(Box({0, 1.5f, 0}, {0.5f, 3, 30}));
-    }
-    return sources;
-}
+using navtest::Box;
+using navtest::FloorWithWall;
 
 std::shared_ptr<NavMeshData> Bake(const std::vector<NavMeshBuildSource>& sources,
                                   const std::vector<NavMeshLinkSource>& links = {}) {

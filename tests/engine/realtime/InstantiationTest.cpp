@@ -170,7 +170,8 @@ TEST_P(OwnerLeavesTest, ObjectsOfALeaverGoWithItOrStayOwnedByAnInactivePlayer) {
     EXPECT_FALSE(copy->IsOwnerActive());
     EXPECT_FALSE(copy->Owner().has_value());
     EXPECT_EQ(copy->OwnerActorNumber(), 2);
-    EXPECT_FALSE(copy->IsMine());
+    EXPECT_EQ(copy->ControllerActorNumber(), 1) << "the master took control of what the leaver left";
+    EXPECT_TRUE(copy->IsMine());
     EXPECT_EQ(late.Instantiations().size(), 1u);
 
     // Nobody owns it any more: the master may clear it away, another player may not.

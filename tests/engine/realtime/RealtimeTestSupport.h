@@ -63,6 +63,10 @@ class CallbackJournal : public Component, public RealtimeCallbacks {
     void OnRoomPropertiesUpdate(const RoomProperties& changed) override {
         Write(fmt::format("OnRoomPropertiesUpdate ({} keys)", changed.size()));
     }
+    void OnOwnershipTransferred(NetworkView& view, const Player& previous) override {
+        Write(fmt::format("OnOwnershipTransferred {} from {} to {}", view.ViewId(), previous.ActorNumber(),
+                          view.ControllerActorNumber()));
+    }
 
   private:
     static std::string MasterState() {

@@ -4,6 +4,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "tests/game/battle/SoldierTestFixture.h"
 
 namespace {
@@ -59,6 +60,18 @@ TEST_F(CharacterHealthTest, DeathHappensOnceSinksTheBodyAndPlaysTheDeathSound) {
 
     Frames(3);
     EXPECT_TRUE(soldier.GetComponent<engine::Animator>()->IsInState("Death"));
+}
+
+TEST_F(CharacterHealthTest, ABotsDeathSwitchesItsNavigationAgentOff) {
+    engine::GameObject& bot = Spawn(Script::Content::AiPlayerTemplate);
+    Frames();
+    engine::NavMeshAgent* agent = Hub(bot).nav.Get();
+    ASSERT_NE(agent, nullptr) << "the hub caches the bot's agent";
+    ASSERT_TRUE(agent->IsActiveAndEnabled());
+
+    bot.GetComponent<CharacterHealth>()->Death({0.f, 1.f, 3.f});
+
+    EXPECT_FALSE(agent->Enabled());
 }
 
 }  // namespace
