@@ -1,0 +1,52 @@
+#include "game/hangar/CharacterCardSelectFraction.h"
+
+#include "engine/core/GameObject.h"
+#include "game/foundation/SpriteLoader.h"
+#include "game/foundation/UiSetterUtils.h"
+#include "game/hangar/ProfileValues.h"
+#include "game/hangar/UiScreenShopV2.h"
+#include "game/hangar/UiSystem.h"
+#include "game/profile/ProfileProvider.h"
+#include "game/services/AnalyticsManagers.h"
+
+namespace Script::Ui::Hangar::SelectFraction {
+
+void CharacterCardSelectFraction::Fill(Enums::Fraction fraction, int price) {
+    _fraction = fraction;
+    _price = price;
+    if (image) {
+        Utils::SpriteLoader::LoadSprite(*image, Utils::SpriteLoader::GetCharacterSpritePath(fraction, 0));
+    }
+    if (priceText) {
+        Utils::UiSetterUtils::SetShow(*priceText, price > 0);
+        priceText->SetText(std::to_string(price));
+    }
+    if (button) {
+        button->Clear();
+        button->Subscribe([self = engine::Ref<CharacterCardSelectFraction>(this)] {
+            if (self) {
+                self->OnBuy();
+            }
+        });
+    }
+}
+
+engine::Task<> CharacterCardSelectFraction::OnBuy() {
+    if (!Screens::HangarUiScreens::UiScreenShopV2::IsEnoughSoft(_price)) {
+        co_return;
+    }
+    co_await Profile::ProfileProvider::Instance().CreateCharacter(_fraction);
+    // The operation gives no answer: the card redraws and returns in every case; a refused purchase
+    // leaves the mirror without the new fraction.
+    if (auto* registry = MainScreen::ProfileValues::Instance()) {
+        registry->UpdateView();
+    }
+    if (auto* system = Screens::UiSystem::Instance()) {
+        system->ChangeState(Screens::UiScreens::MainMenu);
+    }
+    AnalyticsManager::AnalyticsManagers::EventData data;
+    AnalyticsManager::AnalyticsManagers::AppendPlayerValues(data);
+    AnalyticsManager::AnalyticsManagers::SendEvent("SelectFraction", data);
+}
+
+}  // namespace Script::Ui::Hangar::SelectFraction
