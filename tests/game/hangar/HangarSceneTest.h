@@ -33,6 +33,7 @@ class HangarSceneTest : public backend_testing::SignedInBackendTest {
         engine::sdk::InAppStore::Reset();
         engine::sdk::InAppStore::Instance().SetSecret(_backend.SdkSecret());
         engine::sdk::AppMetrics::Instance().ResetForTests();
+        engine::sdk::SocialAppEvents::Instance().ResetForTests();
         Script::Utils::LocalizationManager::Initialize();
         AwaitDone(Provider().LoadStaticData());
         engine::SceneRegistry::Clear();
@@ -63,7 +64,12 @@ class HangarSceneTest : public backend_testing::SignedInBackendTest {
         return Path(Script::Content::HangarMainMenuPath, rest);
     }
 
-    void Click(const std::string& path) { _ui.Click(path); }
+    // A player waits for the operation overlay of a running backend call to go before tapping again.
+    void Click(const std::string& path) {
+        ASSERT_TRUE(PumpUntil([&] { return !_ui.IsActive(Script::Content::HangarOverlayPath); }))
+            << "the operation overlay stayed over " << path;
+        _ui.Click(path);
+    }
     // Clicks and lets the frames run until `done` holds (backend answers included).
     void ClickUntil(const std::string& path, const std::function<bool()>& done) {
         Click(path);
