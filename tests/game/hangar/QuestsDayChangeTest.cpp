@@ -1,0 +1,139 @@
+// The quests countdown across the end of a quest day. The real backend's day follows the wall clock, so
+// these tests script the quest answers on a loopback server that ends the day when they need it.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/Scene.h"
+#include "engine/testing/UiDriver.h"
+#include "game/battle/flow/SceneLoader.h"
+#include "game/content/GameContent.h"
+#include "game/content/Hangar.h"
+#include "game/foundation/LocalizationManager.h"
+#include "game/hangar/UiScreenQuests.h"
+#include "game/hangar/UiSystem.h"
+#include "game/profile/QuestsProvider.h"
+#include "tests/game/profile/BackendTestFixture.h"
+
+namespace {
+
+using backend_testing::Envelope;
+using Script::Content::HangarQuestsPath;
+using Script::Meta::QuestsProvider;
+using Script::Ui::Screens::UiScreens;
+using Script::Ui::Screens::UiSystem;
+using Script::Ui::Screens::HangarUiScreens::UiScreenQuests;
+using test_support::FaultServer;
+
+constexpr const char* DayChange = "/api/quests/daily?tryChangeDay=True";
+
+std::string Day(int secondsLeft, const std::string& questId, int progress, int value, bool changed = false) {
+    return Envelope(R"({"secondsLeft":)" + std::to_string(secondsLeft) + R"(,"items":[{"id":")" + questId +
+                    R"(","type":2,"reward":300,"value":)" + std::to_string(value) + R"(,"progress":)" +
+                    std::to_string(progress) + R"(}],"wallet":[],"successChangeDay":)" +
+                    (changed ? "true" : "false") + "}");
+}
+
+class QuestsDayChangeTest : public backend_testing::BackendTest {
+  protected:
+    void SetUp() override {
+        BackendTest::SetUp();
+        QuestsProvider::ResetForTests();
+        Script::Utils::LocalizationManager::Initialize();
+        _server.Script("/api/log", FaultServer::Answer::Status(200));
+        _server.Script("/api/log/front", FaultServer::Answer::Status(200));
+        engine::SceneRegistry::Clear();
+        Script::Content::RegisterGameContent();
+        Script::Utils::SceneLoader::LoaderAwaked = true;
+        _runtime.LoadScene(Script::Utils::SceneLoader::HangarSceneName);
+        _runtime.StepFrames(2);
+    }
+    void TearDown() override {
+        Script::Utils::SceneLoader::LoaderAwaked = false;
+        QuestsProvider::ResetForTests();
+        BackendTest::TearDown();
+    }
+
+    UiScreenQuests& Screen() { return *UiSystem::Instance()->GetScreen<UiScreenQuests>(); }
+    std::string Timer() const { return _ui.Text(std::string(HangarQuestsPath) + "/LabelTimer"); }
+    std::string CardTask(int i) const {
+        return _ui.Text(std::string(HangarQuestsPath) + "/Cards/Card" + std::to_string(i) + "/Progress");
+    }
+    static std::string L(const char* key) { return Script::Utils::LocalizationManager::Localize(key); }
+
+    engine::testing::UiDriver _ui{_runtime.Get()};
+};
+
+// The day ends while the screen is open: the ended text and no cards, then the next day's cards and its
+// countdown as soon as the server has changed the day.
+TEST_F(QuestsDayChangeTest, TheNextDaysCardsComeWhenATickSeesTheDayChange) {
+    _server.Script("/api/quests/daily", FaultServer::Answer::Json(Day(3, "today", 1, 15)));
+    _server.Script(DayChange, FaultServer::Answer::Json(Day(86400, "tomorrow", 0, 20, true)));
+    AwaitDone(QuestsProvider::Instance().GetNewData());
+    UiSystem::Instance()->ChangeState(UiScreens::Quests);
+    ASSERT_TRUE(PumpUntil([&] { return Screen().IsTimerRunning(); }));
+    EXPECT_EQ(CardTask(0), "1 / 15");
+
+    ASSERT_TRUE(PumpUntil([&] { return Timer() == L("quest_ended_today"); }));
+    EXPECT_TRUE(Screen().Cards().empty());
+
+    ASSERT_TRUE(PumpUntil([&] { return Screen().Cards().size() == 1u; }));
+    _runtime.StepFrames(1);
+    EXPECT_EQ(CardTask(0), "0 / 20");
+    EXPECT_EQ(Timer().rfind(L("quest_refresh_timer") + " ", 0), 0u) << Timer();
+    EXPECT_TRUE(Screen().IsTimerRunning());
+    EXPECT_EQ(_server.CountTo(DayChange), 1);
+}
+
+// While the day-change request waits for its answer, every tick shares it instead of starting its own.
+TEST_F(QuestsDayChangeTest, TicksWhileTheDayChangeIsPendingShareOneRequest) {
+    _server.Script("/api/quests/daily", FaultServer::Answer::Json(Day(1, "today", 1, 15)));
+    _server.Script(DayChange, FaultServer::Answer::Json(Day(86400, "tomorrow", 0, 20, true))
+                                  .After(std::chrono::milliseconds(3000)));
+    AwaitDone(QuestsProvider::Instance().GetNewData());
+    UiSystem::Instance()->ChangeState(UiScreens::Quests);
+    ASSERT_TRUE(PumpUntil([&] { return _server.CountTo(DayChange) >= 1; }));
+    PumpFor(2.5);
+    EXPECT_EQ(_server.CountTo(DayChange), 1);
+    ASSERT_TRUE(PumpUntil([&] { return Screen().Cards().size() == 1u; }));
+    EXPECT_EQ(_server.CountTo(DayChange), 1);
+}
+
+// Hidden before the first countdown answer came: that answer starts no timer.
+TEST_F(QuestsDayChangeTest, AFillThatResumesAfterHideStartsNoTimer) {
+    // A fresh cache counts its day as over, so the first fill asks the server for the day.
+    _server.Script(
+        DayChange,
+        FaultServer::Answer::Json(Day(500, "today", 0, 15, true)).After(std::chrono::milliseconds(500)));
+    UiSystem::Instance()->ChangeState(UiScreens::Quests);
+    UiSystem::Instance()->ChangeState(UiScreens::MainMenu);
+    ASSERT_TRUE(PumpUntil([&] { return QuestsProvider::Instance().QuestsCards != nullptr; }));
+    PumpFor(2.0);
+    EXPECT_FALSE(Screen().IsTimerRunning());
+    EXPECT_FALSE(_ui.IsActive(HangarQuestsPath));
+}
+
+// A quest without a target fills nothing and cannot be picked up.
+TEST_F(QuestsDayChangeTest, AQuestWithoutATargetIsNeitherFilledNorPickable) {
+    _server.Script("/api/quests/daily", FaultServer::Answer::Json(Day(500, "broken", 0, 0)));
+    AwaitDone(QuestsProvider::Instance().GetNewData());
+    UiSystem::Instance()->ChangeState(UiScreens::Quests);
+    _runtime.StepFrames(2);
+    const std::string card = std::string(HangarQuestsPath) + "/Cards/Card0";
+    EXPECT_FLOAT_EQ(_ui.Fill(card + "/ProgressBar"), 0.f);
+    EXPECT_EQ(engine::Color32::FromColor(_ui.Get<engine::ui::Image>(card + "/ButtonPickUp").GetColor()),
+              engine::Color32(150, 150, 150, 255));
+    _ui.Click(card + "/ButtonPickUp");
+    PumpFor(0.5);
+    EXPECT_EQ(_server.CountTo("/api/quests/daily/pick-up"), 0);
+    // Nor can it be collected from the main menu.
+    UiSystem::Instance()->ChangeState(UiScreens::MainMenu);
+    EXPECT_FALSE(
+        _ui.IsActive(std::string(Script::Content::HangarMainMenuPath) + "/QuestsBlock/Rows/Quest0/Collect"));
+    EXPECT_FLOAT_EQ(
+        _ui.Fill(std::string(Script::Content::HangarMainMenuPath) + "/QuestsBlock/Rows/Quest0/ProgressBar"),
+        0.f);
+}
+
+}  // namespace
