@@ -18,6 +18,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "game/content/GameContent.h"
+#include "game/data/prefs/ProjectPrefsMaster.h"
 #include "game/foundation/Languages.h"
 #include "game/foundation/LocalizationManager.h"
 #include "game/profile/BackendRepository.h"
@@ -95,6 +96,8 @@ int main(int argc, char** argv) {
         ->check(CLI::NonNegativeNumber);
     app.add_flag("--autoplay", options.autoplay,
                  "Play the road as far as it is built, then exit (0 when it was walked)");
+    app.add_flag("--earlier-offline-game", options.earlierOfflineGame,
+                 "Present the device as one where the earlier offline game was played past its tutorial");
     CLI11_PARSE(app, argc, argv);
     if (*seedOption) {
         options.seed = seed;
@@ -119,6 +122,9 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, RequestStop);
     std::signal(SIGTERM, RequestStop);
 
+    if (options.earlierOfflineGame) {
+        Script::Utils::ProjectPrefsMaster::SetIsTutorialCompleted(true);
+    }
     Script::Utils::LocalizationManager::Initialize();
     std::printf("[game] platform: %s%s, version %s, language %s (column \"%s\"), backend %s\n",
                 std::string(engine::PlatformName(engine::Application::Platform())).c_str(),
