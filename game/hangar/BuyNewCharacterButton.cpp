@@ -15,11 +15,7 @@ void BuyNewCharacterButton::OnUpdate() {
 void BuyNewCharacterButton::Start() {
     ProfileValueBase::Start();
     if (auto* button = GetComponent<Utils::Input::VardleButtonBase>()) {
-        button->Subscribe([] {
-            if (auto* system = Screens::UiSystem::Instance()) {
-                system->ChangeState(Screens::UiScreens::SelectFraction);
-            }
-        });
+        button->Subscribe([] { Screens::UiSystem::TryChangeState(Screens::UiScreens::SelectFraction); });
     }
 }
 

@@ -38,15 +38,9 @@ engine::Task<> CharacterCardSelectFraction::OnBuy() {
     co_await Profile::ProfileProvider::Instance().CreateCharacter(_fraction);
     // The operation gives no answer: the card redraws and returns in every case; a refused purchase
     // leaves the mirror without the new fraction.
-    if (auto* registry = MainScreen::ProfileValues::Instance()) {
-        registry->UpdateView();
-    }
-    if (auto* system = Screens::UiSystem::Instance()) {
-        system->ChangeState(Screens::UiScreens::MainMenu);
-    }
-    AnalyticsManager::AnalyticsManagers::EventData data;
-    AnalyticsManager::AnalyticsManagers::AppendPlayerValues(data);
-    AnalyticsManager::AnalyticsManagers::SendEvent("SelectFraction", data);
+    MainScreen::ProfileValues::Invalidate();
+    Screens::UiSystem::TryChangeState(Screens::UiScreens::MainMenu);
+    AnalyticsManager::AnalyticsManagers::SendPlayerEvent("SelectFraction");
 }
 
 }  // namespace Script::Ui::Hangar::SelectFraction

@@ -81,11 +81,7 @@ engine::Task<> QuestsOnMainMenu::Collect(Profile::DailyQuestsResponseItem item) 
     }
     system->ChangeState(UiScreens::Received);
     if (auto* received = system->GetScreen<Screens::HangarUiScreens::UiScreenReceived>()) {
-        received->ShowQuestReward(item.reward, [] {
-            if (UiSystem* root = UiSystem::Instance()) {
-                root->ChangeState(UiScreens::MainMenu);
-            }
-        });
+        received->ShowQuestReward(item.reward, [] { UiSystem::TryChangeState(UiScreens::MainMenu); });
     }
 }
 

@@ -19,9 +19,7 @@ void UiScreenLevelUp::Show() {
     }
     UiScreen::Show();
     ProjectPrefsV2::Player::SetNotifiedLevel(ProjectPrefsV2::Player::Level());
-    AnalyticsManagers::EventData data;
-    AnalyticsManagers::AppendPlayerValues(data);
-    AnalyticsManagers::SendEvent("LevelUp", data);
+    AnalyticsManagers::SendPlayerEvent("LevelUp");
 }
 
 }  // namespace Script::Ui::Screens::HangarUiScreens

@@ -108,11 +108,7 @@ void UiScreenNickname::InitButton() {
 void UiScreenNickname::SubscribeButtons() {
     if (ButtonBack) {
         ButtonBack->Clear();
-        ButtonBack->Subscribe([] {
-            if (UiSystem* system = UiSystem::Instance()) {
-                system->ChangeState(UiScreens::MainMenu);
-            }
-        });
+        ButtonBack->Subscribe([] { UiSystem::TryChangeState(UiScreens::MainMenu); });
     }
     if (ButtonChange) {
         ButtonChange->Clear();
@@ -157,15 +153,11 @@ engine::Task<> UiScreenNickname::OnClickChange() {
     }
     const bool ok = co_await Profile::ProfileProvider::Instance().ChangeNickName(ToUpper(text));
     if (ok) {
-        if (UiSystem* system = UiSystem::Instance()) {
-            system->ChangeState(UiScreens::MainMenu);
-        }
+        UiSystem::TryChangeState(UiScreens::MainMenu);
     } else {
         ShowError("nickname_taken");
     }
-    if (auto* registry = Hangar::MainScreen::ProfileValues::Instance()) {
-        registry->UpdateView();
-    }
+    Hangar::MainScreen::ProfileValues::Invalidate();
 }
 
 }  // namespace Script::Ui::Screens::HangarUiScreens

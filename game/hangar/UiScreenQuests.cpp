@@ -177,9 +177,7 @@ engine::Task<> UiScreenQuests::OnPickUp(std::string questId) {
     // The answer is not consulted: the cards show the cache as the provider left it.
     co_await QuestsProvider::Instance().PickUpDailyQuest(std::move(questId));
     GenerateCards();
-    if (auto* registry = Hangar::MainScreen::ProfileValues::Instance()) {
-        registry->UpdateView();
-    }
+    Hangar::MainScreen::ProfileValues::Invalidate();
 }
 
 }  // namespace Script::Ui::Screens::HangarUiScreens

@@ -19,16 +19,6 @@ namespace Script::Ui::Screens::HangarUiScreens {
 using AnalyticsManager::AnalyticsManagers;
 using Utils::LocalizationManager;
 
-namespace {
-
-void SendWithPlayerValues(const char* eventName) {
-    AnalyticsManagers::EventData data;
-    AnalyticsManagers::AppendPlayerValues(data);
-    AnalyticsManagers::SendEvent(eventName, data);
-}
-
-}  // namespace
-
 void UiScreenRateUs::Show() {
     if (messageText) {
         messageText->SetText(LocalizationManager::Localize("having_fun"));
@@ -49,7 +39,7 @@ void UiScreenRateUs::Show() {
             }
         });
     }
-    SendWithPlayerValues("ShowRateUs");
+    AnalyticsManagers::SendPlayerEvent("ShowRateUs");
 }
 
 engine::Task<> UiScreenRateUs::OnRate() {
@@ -68,13 +58,11 @@ engine::Task<> UiScreenRateUs::OnClickRate(int rateReward) {
         message->SetText(fmt::format("{0} {1} {2}", LocalizationManager::Localize("received"), rateReward,
                                      LocalizationManager::Localize("coins")));
     }
-    if (auto* registry = Hangar::MainScreen::ProfileValues::Instance()) {
-        registry->UpdateView();
-    }
+    Hangar::MainScreen::ProfileValues::Invalidate();
     // A member coroutine of the window: when the window is destroyed meanwhile, the rest never runs.
     co_await engine::Delay(StorePageDelayMilliseconds);
     engine::Application::OpenURL(Utils::ProjectConstants::GetStoreLink());
-    SendWithPlayerValues("ClickRateUs");
+    AnalyticsManagers::SendPlayerEvent("ClickRateUs");
 }
 
 }  // namespace Script::Ui::Screens::HangarUiScreens

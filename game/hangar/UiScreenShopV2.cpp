@@ -14,9 +14,7 @@ bool UiScreenShopV2::IsEnough(int balance, int target) {
     if (balance >= target) {
         return true;
     }
-    if (UiSystem* system = UiSystem::Instance()) {
-        system->ChangeState(UiScreens::Shop);
-    }
+    UiSystem::TryChangeState(UiScreens::Shop);
     return false;
 }
 

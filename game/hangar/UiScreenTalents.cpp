@@ -81,9 +81,7 @@ void UiScreenTalents::Bind(Row row, int index) {
 }
 
 void UiScreenTalents::Redraw() {
-    if (auto* registry = Hangar::MainScreen::ProfileValues::Instance()) {
-        registry->UpdateView();
-    }
+    Hangar::MainScreen::ProfileValues::Invalidate();
     Show();
 }
 

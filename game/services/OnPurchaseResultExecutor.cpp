@@ -22,13 +22,9 @@ void OnPurchaseResultExecutor::OnPurchaseFail(const engine::sdk::StoreProduct& p
 }
 
 void OnPurchaseResultExecutor::AfterResult() {
-    if (auto* registry = Ui::Hangar::MainScreen::ProfileValues::Instance()) {
-        registry->UpdateView();
-    }
+    Ui::Hangar::MainScreen::ProfileValues::Invalidate();
     if (ChangeUiToMainMenu) {
-        if (auto* system = Ui::Screens::UiSystem::Instance()) {
-            system->ChangeState(Ui::Screens::UiScreens::MainMenu);
-        }
+        Ui::Screens::UiSystem::TryChangeState(Ui::Screens::UiScreens::MainMenu);
     }
 }
 
