@@ -1,9 +1,12 @@
-// The quests countdown across the end of a quest day. The real backend's day follows the wall clock, so
-// these tests script the quest answers on a loopback server that ends the day when they need it.
+// The quests screens with quest answers scripted on a loopback server: the countdown across the end of a
+// quest day (the real backend's day follows the wall clock, so it cannot be ended on demand) and lists the
+// real backend never gives (quests without a target, more quests than rows).
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Scene.h"
 #include "engine/testing/UiDriver.h"
@@ -35,7 +38,7 @@ std::string Day(int secondsLeft, const std::string& questId, int progress, int v
                     (changed ? "true" : "false") + "}");
 }
 
-class QuestsDayChangeTest : public backend_testing::BackendTest {
+class ScriptedQuestsTest : public backend_testing::BackendTest {
   protected:
     void SetUp() override {
         BackendTest::SetUp();
@@ -67,7 +70,7 @@ class QuestsDayChangeTest : public backend_testing::BackendTest {
 
 // The day ends while the screen is open: the ended text and no cards, then the next day's cards and its
 // countdown as soon as the server has changed the day.
-TEST_F(QuestsDayChangeTest, TheNextDaysCardsComeWhenATickSeesTheDayChange) {
+TEST_F(ScriptedQuestsTest, TheNextDaysCardsComeWhenATickSeesTheDayChange) {
     _server.Script("/api/quests/daily", FaultServer::Answer::Json(Day(3, "today", 1, 15)));
     _server.Script(DayChange, FaultServer::Answer::Json(Day(86400, "tomorrow", 0, 20, true)));
     AwaitDone(QuestsProvider::Instance().GetNewData());
@@ -87,7 +90,7 @@ TEST_F(QuestsDayChangeTest, TheNextDaysCardsComeWhenATickSeesTheDayChange) {
 }
 
 // While the day-change request waits for its answer, every tick shares it instead of starting its own.
-TEST_F(QuestsDayChangeTest, TicksWhileTheDayChangeIsPendingShareOneRequest) {
+TEST_F(ScriptedQuestsTest, TicksWhileTheDayChangeIsPendingShareOneRequest) {
     _server.Script("/api/quests/daily", FaultServer::Answer::Json(Day(1, "today", 1, 15)));
     _server.Script(DayChange, FaultServer::Answer::Json(Day(86400, "tomorrow", 0, 20, true))
                                   .After(std::chrono::milliseconds(3000)));
@@ -101,7 +104,7 @@ TEST_F(QuestsDayChangeTest, TicksWhileTheDayChangeIsPendingShareOneRequest) {
 }
 
 // Hidden before the first countdown answer came: that answer starts no timer.
-TEST_F(QuestsDayChangeTest, AFillThatResumesAfterHideStartsNoTimer) {
+TEST_F(ScriptedQuestsTest, AFillThatResumesAfterHideStartsNoTimer) {
     // A fresh cache counts its day as over, so the first fill asks the server for the day.
     _server.Script(
         DayChange,
@@ -115,7 +118,7 @@ TEST_F(QuestsDayChangeTest, AFillThatResumesAfterHideStartsNoTimer) {
 }
 
 // A quest without a target fills nothing and cannot be picked up.
-TEST_F(QuestsDayChangeTest, AQuestWithoutATargetIsNeitherFilledNorPickable) {
+TEST_F(ScriptedQuestsTest, AQuestWithoutATargetIsNeitherFilledNorPickable) {
     _server.Script("/api/quests/daily", FaultServer::Answer::Json(Day(500, "broken", 0, 0)));
     AwaitDone(QuestsProvider::Instance().GetNewData());
     UiSystem::Instance()->ChangeState(UiScreens::Quests);
@@ -134,6 +137,33 @@ TEST_F(QuestsDayChangeTest, AQuestWithoutATargetIsNeitherFilledNorPickable) {
     EXPECT_FLOAT_EQ(
         _ui.Fill(std::string(Script::Content::HangarMainMenuPath) + "/QuestsBlock/Rows/Quest0/ProgressBar"),
         0.f);
+}
+
+// Five quests and one of type None: the main menu lists the first four others.
+TEST_F(ScriptedQuestsTest, TheMainMenuListsFourQuestsAndSkipsNone) {
+    std::string items;
+    for (const auto& [id, type] : {std::pair{"a", 1}, std::pair{"none", 0}, std::pair{"b", 2},
+                                   std::pair{"c", 3}, std::pair{"d", 1}, std::pair{"e", 2}}) {
+        items += std::string(items.empty() ? "" : ",") + R"({"id":")" + id + R"(","type":)" +
+                 std::to_string(type) + R"(,"reward":100,"value":3,"progress":)" +
+                 (std::string(id) == "b" ? "3" : "2") + "}";
+    }
+    _server.Script("/api/quests/daily",
+                   FaultServer::Answer::Json(Envelope(R"({"secondsLeft":500,"items":[)" + items +
+                                                      R"(],"wallet":[],"successChangeDay":false})")));
+    AwaitDone(QuestsProvider::Instance().GetNewData());
+    UiSystem::Instance()->ChangeState(UiScreens::MainMenu);
+    _runtime.StepFrames(2);
+    const std::string rows = std::string(Script::Content::HangarMainMenuPath) + "/QuestsBlock/Rows/Quest";
+    std::vector<std::string> names;
+    for (int i = 0; _ui.Exists(rows + std::to_string(i)); ++i) {
+        names.push_back(_ui.Text(rows + std::to_string(i) + "/Name"));
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{L("deal_damage"), L("defeat_enemies"), L("fight_battles"),
+                                               L("deal_damage")}));
+    EXPECT_FALSE(_ui.IsActive(rows + "0/Collect")) << "2 / 3";
+    EXPECT_TRUE(_ui.IsActive(rows + "1/Collect")) << "3 / 3";
+    EXPECT_FLOAT_EQ(_ui.Fill(rows + "0/ProgressBar"), 2.f / 3.f);
 }
 
 }  // namespace
