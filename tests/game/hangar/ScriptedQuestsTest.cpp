@@ -8,16 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/Scene.h"
-#include "engine/testing/UiDriver.h"
-#include "game/battle/flow/SceneLoader.h"
-#include "game/content/GameContent.h"
-#include "game/content/Hangar.h"
-#include "game/foundation/LocalizationManager.h"
 #include "game/hangar/UiScreenQuests.h"
 #include "game/hangar/UiSystem.h"
-#include "game/profile/QuestsProvider.h"
-#include "tests/game/profile/BackendTestFixture.h"
+#include "tests/game/hangar/ScriptedHangarTest.h"
 
 namespace {
 
@@ -38,34 +31,13 @@ std::string Day(int secondsLeft, const std::string& questId, int progress, int v
                     (changed ? "true" : "false") + "}");
 }
 
-class ScriptedQuestsTest : public backend_testing::BackendTest {
+class ScriptedQuestsTest : public hangar_testing::ScriptedHangarTest {
   protected:
-    void SetUp() override {
-        BackendTest::SetUp();
-        QuestsProvider::ResetForTests();
-        Script::Utils::LocalizationManager::Initialize();
-        _server.Script("/api/log", FaultServer::Answer::Status(200));
-        _server.Script("/api/log/front", FaultServer::Answer::Status(200));
-        engine::SceneRegistry::Clear();
-        Script::Content::RegisterGameContent();
-        Script::Utils::SceneLoader::LoaderAwaked = true;
-        _runtime.LoadScene(Script::Utils::SceneLoader::HangarSceneName);
-        _runtime.StepFrames(2);
-    }
-    void TearDown() override {
-        Script::Utils::SceneLoader::LoaderAwaked = false;
-        QuestsProvider::ResetForTests();
-        BackendTest::TearDown();
-    }
-
     UiScreenQuests& Screen() { return *UiSystem::Instance()->GetScreen<UiScreenQuests>(); }
     std::string Timer() const { return _ui.Text(std::string(HangarQuestsPath) + "/LabelTimer"); }
     std::string CardTask(int i) const {
         return _ui.Text(std::string(HangarQuestsPath) + "/Cards/Card" + std::to_string(i) + "/Progress");
     }
-    static std::string L(const char* key) { return Script::Utils::LocalizationManager::Localize(key); }
-
-    engine::testing::UiDriver _ui{_runtime.Get()};
 };
 
 // The day ends while the screen is open: the ended text and no cards, then the next day's cards and its
