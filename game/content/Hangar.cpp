@@ -97,6 +97,14 @@ using engine::ui::Text;
 using Utils::Input::VardleButtonBase;
 namespace HangarScreens = Ui::Screens::HangarUiScreens;
 
+// "Buy" and 2 as "Buy2": the names of objects made in a loop. Appended rather than added, which also keeps
+// GCC 12's optimiser from a false overlap warning on `"literal" + std::string`.
+std::string Named(const char* prefix, const std::string& suffix) {
+    std::string name(prefix);
+    name.append(suffix);
+    return name;
+}
+
 // A text label; names from the backend go into labels made with richText off by their screens.
 Text& AddLabel(const char* name, GameObject& parent, Vector2 position, Vector2 size = {320.f, 60.f}) {
     GameObject& object = Box(name, parent, {0.5f, 0.5f}, position, size);
@@ -244,13 +252,13 @@ void BuildTalents(HangarScreens::UiScreenTalents& talents) {
         // Four levels above the first, as the backend's talents go.
         for (int i = 0; i < 4; ++i) {
             const std::string index = std::to_string(i);
-            GameObject& marker = Box(("Marker" + index).c_str(), rowObject, {0.5f, 0.5f},
+            GameObject& marker = Box(Named("Marker", index).c_str(), rowObject, {0.5f, 0.5f},
                                      {-300.f + 260.f * i, 60.f}, {60.f, 30.f});
             marker.AddComponent<engine::ui::Image>().SetRaycastTarget(false);
             row.markers.emplace_back(marker);
             VardleButtonBase& buy =
-                AddButton(("Buy" + index).c_str(), rowObject, {-300.f + 260.f * i, -40.f}, {220.f, 90.f});
-            ButtonLabel(buy).SetText("+" + std::to_string(i + 2));
+                AddButton(Named("Buy", index).c_str(), rowObject, {-300.f + 260.f * i, -40.f}, {220.f, 90.f});
+            ButtonLabel(buy).SetText(Named("+", std::to_string(i + 2)));
             row.buttons.emplace_back(buy);
         }
         y -= 220.f;
@@ -310,7 +318,7 @@ void BuildLeaderBoard(HangarScreens::UiScreenLeaderBoard& board) {
     board.LabelPointsTable = AddLabel("LabelPoints", screen, {350.f, 280.f});
     GameObject& rows = Box("Players", screen, {0.5f, 0.5f}, {0.f, -60.f}, {1000.f, 600.f});
     for (int i = 0; i < 10; ++i) {
-        GameObject& row = Box(("Player" + std::to_string(i)).c_str(), rows, {0.5f, 0.5f},
+        GameObject& row = Box(Named("Player", std::to_string(i)).c_str(), rows, {0.5f, 0.5f},
                               {0.f, 270.f - 60.f * i}, {1000.f, 56.f});
         auto& background = row.AddComponent<engine::ui::Image>();
         background.SetRaycastTarget(false);
@@ -375,7 +383,7 @@ void AddStoreButton(GameObject& parent, Vector2 position, const IAp::Product& pr
     if (storeId.empty()) {
         return;
     }
-    GameObject& object = Box(("Buy_" + storeId).c_str(), parent, {0.5f, 0.5f}, position, {300.f, 100.f});
+    GameObject& object = Box(Named("Buy_", storeId).c_str(), parent, {0.5f, 0.5f}, position, {300.f, 100.f});
     object.AddComponent<engine::ui::Image>();
     object.AddComponent<engine::ui::Button>();
     Text& label = AddLabel("Text", object, {0.f, 0.f}, {300.f, 100.f});
