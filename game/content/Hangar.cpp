@@ -247,8 +247,8 @@ void BuildTalents(HangarScreens::UiScreenTalents& talents) {
                     {"Health", talents.healthView, talents.healthButton}};
     float y = 220.f;
     for (RowOf& row : rows) {
+        // The talent's picture beside its row is art of the scene; no text names it.
         GameObject& rowObject = Box(row.name, screen, {0.5f, 0.5f}, {0.f, y}, {1400.f, 200.f});
-        AddLabel("Title", rowObject, {-560.f, 0.f}, {240.f, 60.f}).SetText(row.name);
         // Four levels above the first, as the backend's talents go.
         for (int i = 0; i < 4; ++i) {
             const std::string index = std::to_string(i);

@@ -180,6 +180,22 @@ TEST_F(StartupRoadTest, ADeviceWithTheTutorialDoneReachesTheHangarAfterLeaderboa
     EXPECT_EQ(database.Column("SELECT COUNT(*) FROM purchase"), std::vector<std::string>{"2"});
 }
 
+// The command line's earlier offline game lands in the hangar; on iPhone, where no product has a store id,
+// the shop offers nothing and nothing is bought.
+TEST_F(StartupRoadTest, TheEarlierOfflineGameOnIphoneWalksTheHangarWithoutAPurchase) {
+    BackendProcess backend;
+    backend.Start();
+    StartGame(backend.BaseUrl(), backend.ApiKey(),
+              {"--autoplay", "--earlier-offline-game", "--platform", "iphone"});
+    ASSERT_EQ(WaitForExit(), 0) << _game.LogSinceStart();
+    const std::string log = _game.LogSinceStart();
+    EXPECT_EQ(SceneNames(Scenes()), (std::vector<std::string>{"SceneLoader", "SceneHangar"})) << log;
+    EXPECT_EQ(LinesStartingWith(log, "[game] shop: no purchase offered on this platform").size(), 1u) << log;
+    backend_testing::Database database(backend.DatabasePath());
+    EXPECT_EQ(database.Column("SELECT COUNT(*) FROM purchase"), std::vector<std::string>{"0"});
+    EXPECT_EQ(database.Column("SELECT name FROM profile"), std::vector<std::string>{"AUTOPLAYER"});
+}
+
 TEST_F(StartupRoadTest, AnOutdatedVersionStopsWithTheNewVersionButton) {
     BackendProcess::Options options;
     options.extraArguments = {"--accepted-versions", "android=9.9."};
