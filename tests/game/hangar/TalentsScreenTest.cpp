@@ -87,4 +87,18 @@ TEST_F(TalentsScreenTest, TheResetNeedsFifteenHundredAndReturnsThePoints) {
     EXPECT_EQ(MirrorState(), ServerState());
 }
 
+// The hangar goes while a purchase is on its way: the purchase is made, but nothing of the screen runs
+// after the answer (no redraw of a destroyed screen, no event).
+TEST_F(TalentsScreenTest, AnAnswerAfterTheHangarWentRunsNothingOfTheScreen) {
+    OpenHangar();
+    Click(MainMenu("ButtonTalents"));
+    Click(Path(HangarTalentsPath, "Coin/Buy0"));
+    engine::SceneRegistry::Register("Elsewhere", [] {});
+    _runtime.LoadScene("Elsewhere");
+    ASSERT_TRUE(PumpUntil([&] { return ServerTalents() == "1 2 1"; }));
+    PumpFor(1.0);
+    EXPECT_EQ(EventCount("BuyCoinTalent"), 0);
+    EXPECT_EQ(Script::Ui::Screens::UiSystem::Instance(), nullptr);
+}
+
 }  // namespace
