@@ -22,6 +22,9 @@ struct Options {
     // 0: no limit.
     double maxSeconds = 0;
     bool autoplay = false;
+    // The device had the earlier offline game, played past its tutorial: its first start imports that
+    // profile and lands in the hangar.
+    bool earlierOfflineGame = false;
 };
 
 }  // namespace game_app

@@ -110,7 +110,9 @@ void Road::OnSceneLoaded(const std::string& name) {
                             Script::Enums::ToString(battle->PlayersCount()).c_str(),
                             battle->ServerId().c_str());
             }
-            if (_options.autoplay) {
+            if (_options.autoplay && name == SceneLoader::HangarSceneName) {
+                _hangarWalk = std::make_unique<HangarWalk>(_runtime);
+            } else if (_options.autoplay) {
                 // The road is built up to the loader's target so far.
                 Finish(0);
             }
@@ -169,6 +171,12 @@ void Road::ReportServices() const {
 }
 
 void Road::Act() {
+    if (_hangarWalk && !_exitCode) {
+        if (!_hangarWalk->Act()) {
+            Finish(_hangarWalk->Failure().empty() ? 0 : 1, _hangarWalk->Failure());
+        }
+        return;
+    }
     if (!_options.autoplay || _exitCode || !_newVersionButtonShown || _newVersionButtonPressed) {
         return;
     }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "apps/game/HangarWalk.h"
 #include "apps/game/Options.h"
 #include "engine/core/Runtime.h"
 
@@ -12,8 +14,8 @@ namespace game_app {
 // Watches the game walk its road and reports it on standard output, one "[game] ..." line per step: every
 // scene change, the loader's progress, its connection-error panel and new-version button, pages opened,
 // the battle record made for the tutorial, and when the loader's target was reached. With autoplay it
-// also plays the parts of the road a player would (for now the new-version button) and ends the run at
-// the end of the road built so far.
+// also plays the parts of the road a player would (the new-version button, a visit of the hangar's
+// screens) and ends the run at the end of the road built so far.
 class Road {
   public:
     Road(engine::Runtime& runtime, const Options& options);
@@ -53,6 +55,7 @@ class Road {
     bool _failureReported = false;
     std::string _failureText;
     std::size_t _openedUrls = 0;
+    std::unique_ptr<HangarWalk> _hangarWalk;
 };
 
 }  // namespace game_app

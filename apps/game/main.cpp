@@ -22,6 +22,7 @@
 #include "engine/core/Scene.h"
 #include "game/content/GameContent.h"
 #include "game/content/Maps.h"
+#include "game/data/prefs/ProjectPrefsMaster.h"
 #include "game/foundation/Languages.h"
 #include "game/foundation/LocalizationManager.h"
 #include "game/profile/BackendRepository.h"
@@ -132,6 +133,8 @@ int main(int argc, char** argv) {
         ->check(CLI::NonNegativeNumber);
     app.add_flag("--autoplay", options.autoplay,
                  "Play the road as far as it is built, then exit (0 when it was walked)");
+    app.add_flag("--earlier-offline-game", options.earlierOfflineGame,
+                 "Present the device as one where the earlier offline game was played past its tutorial");
     CLI11_PARSE(app, argc, argv);
     if (*seedOption) {
         options.seed = seed;
@@ -158,6 +161,9 @@ int main(int argc, char** argv) {
 
     if (!CheckDataFiles()) {
         return MissingDataExitCode;
+    }
+    if (options.earlierOfflineGame) {
+        Script::Utils::ProjectPrefsMaster::SetIsTutorialCompleted(true);
     }
     try {
         Script::Utils::LocalizationManager::Initialize();

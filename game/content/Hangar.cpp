@@ -2,25 +2,48 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
+#include "engine/sdk/InAppStore.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "game/battle/flow/SceneLoader.h"
 #include "game/foundation/LocalizationManager.h"
+#include "game/foundation/SpriteLoader.h"
+#include "game/foundation/VardleButtonBase.h"
 #include "game/hangar/BattleModeToUi.h"
+#include "game/hangar/BuyNewCharacterButton.h"
+#include "game/hangar/ChangeCharacterButton.h"
+#include "game/hangar/ChangeUiSystemState.h"
 #include "game/hangar/HardCurrencyToUi.h"
 #include "game/hangar/LevelExperienceProgressToUi.h"
 #include "game/hangar/LevelToUi.h"
 #include "game/hangar/MainMenuShowAdForCurrency.h"
 #include "game/hangar/NameToUi.h"
 #include "game/hangar/ProfileValues.h"
+#include "game/hangar/QuestsOnMainMenu.h"
 #include "game/hangar/SoftCurrencyToUi.h"
 #include "game/hangar/TalentsPointNotificatorToUi.h"
 #include "game/hangar/UiScreen.h"
+#include "game/hangar/UiScreenLeaderBoard.h"
+#include "game/hangar/UiScreenLevelUp.h"
+#include "game/hangar/UiScreenNickname.h"
+#include "game/hangar/UiScreenOffer.h"
+#include "game/hangar/UiScreenQuests.h"
+#include "game/hangar/UiScreenRateUs.h"
+#include "game/hangar/UiScreenReceived.h"
+#include "game/hangar/UiScreenSelectFraction.h"
+#include "game/hangar/UiScreenShopV2.h"
+#include "game/hangar/UiScreenTalents.h"
 #include "game/hangar/UiSystem.h"
 #include "game/profile/BackendOperationWindow.h"
+#include "game/services/InApProducts.h"
+#include "game/services/OnPurchaseResultExecutor.h"
 
 namespace Script::Content {
 namespace {
@@ -69,25 +92,435 @@ void BuildHeader(GameObject& header) {
     talents.AddComponent<MainScreen::TalentsPointNotificatorToUi>();
 }
 
+using engine::Ref;
+using engine::ui::Text;
+using Utils::Input::VardleButtonBase;
+namespace HangarScreens = Ui::Screens::HangarUiScreens;
+
+// "Buy" and 2 as "Buy2": the names of objects made in a loop. Appended rather than added, which also keeps
+// GCC 12's optimiser from a false overlap warning on `"literal" + std::string`.
+std::string Named(const char* prefix, const std::string& suffix) {
+    std::string name(prefix);
+    name.append(suffix);
+    return name;
+}
+
+// A text label; names from the backend go into labels made with richText off by their screens.
+Text& AddLabel(const char* name, GameObject& parent, Vector2 position, Vector2 size = {320.f, 60.f}) {
+    GameObject& object = Box(name, parent, {0.5f, 0.5f}, position, size);
+    Text& label = object.AddComponent<Text>();
+    label.SetRaycastTarget(false);
+    return label;
+}
+
+// A button a finger can press: an image that receives the pointer and the game's button, with its label
+// as the child "Text".
+VardleButtonBase& AddButton(const char* name, GameObject& parent, Vector2 position,
+                            Vector2 size = {260.f, 90.f}) {
+    GameObject& object = Box(name, parent, {0.5f, 0.5f}, position, size);
+    object.AddComponent<engine::ui::Image>();
+    AddLabel("Text", object, {0.f, 0.f}, size);
+    return object.AddComponent<VardleButtonBase>();
+}
+
+Text& ButtonLabel(VardleButtonBase& button) {
+    return *button.GetGameObject().GetTransform().Find("Text")->GetGameObject().GetComponent<Text>();
+}
+
+// A navigation button to `state`; the states without a label key take `customKey` (or none).
+Ui::Screens::ChangeUiSystemState& AddNavigation(const char* name, GameObject& parent, Vector2 position,
+                                                UiScreens state, const char* customKey = nullptr) {
+    VardleButtonBase& button = AddButton(name, parent, position);
+    auto& navigation = button.GetGameObject().AddComponent<Ui::Screens::ChangeUiSystemState>();
+    navigation.state = state;
+    if (customKey != nullptr) {
+        navigation.applyCustomLocale = true;
+        navigation.customLocale = customKey;
+    }
+    return navigation;
+}
+
+engine::ui::Image& AddFill(const char* name, GameObject& parent, Vector2 position, Vector2 size) {
+    GameObject& object = Box(name, parent, {0.5f, 0.5f}, position, size);
+    auto& image = object.AddComponent<engine::ui::Image>();
+    image.SetType(engine::ui::Image::Type::Filled);
+    image.SetRaycastTarget(false);
+    return image;
+}
+
+// A row that lays out the clones of a template placed in it.
+GameObject& AddRow(const char* name, GameObject& parent, Vector2 position, Vector2 size, float spacing) {
+    GameObject& row = Box(name, parent, {0.5f, 0.5f}, position, size);
+    row.AddComponent<engine::ui::HorizontalLayoutGroup>().SetSpacing(spacing);
+    return row;
+}
+
+// The object a template's clones are made from: `build` makes its content, on the template and anew on
+// every clone.
+GameObject& AddTemplate(const char* name, GameObject& parent, Vector2 size, engine::ObjectBuilder build) {
+    GameObject& object = Box(name, parent, {0.5f, 0.5f}, {0.f, 0.f}, size);
+    build(object);
+    object.SetBuilder(std::move(build));
+    return object;
+}
+
+void BuildQuestsBlock(GameObject& mainMenu) {
+    GameObject& blockObject = Box("QuestsBlock", mainMenu, {0.5f, 0.5f}, {-560.f, -80.f}, {720.f, 520.f});
+    auto& block = blockObject.AddComponent<MainScreen::QuestsOnMainMenu>();
+    block.headerName = AddLabel("Header", blockObject, {0.f, 220.f});
+    GameObject& rows = AddRow("Rows", blockObject, {0.f, -20.f}, {720.f, 400.f}, 4.f);
+    GameObject& row = AddTemplate("Quest", rows, {176.f, 400.f}, [](GameObject& object) {
+        auto& quest = object.AddComponent<MainScreen::UiMainMenuQuestDefault>();
+        quest._labelName = AddLabel("Name", object, {0.f, 150.f}, {176.f, 60.f});
+        quest._labelProgress = AddLabel("Progress", object, {0.f, 80.f}, {176.f, 60.f});
+        quest._imageProgress = AddFill("ProgressBar", object, {0.f, 20.f}, {160.f, 16.f});
+        quest._buttonCollect = AddButton("Collect", object, {0.f, -120.f}, {160.f, 90.f});
+    });
+    block.defaultQuest = row.GetComponent<MainScreen::UiMainMenuQuestDefault>();
+}
+
+// The main menu as built so far: its navigation to the economy's screens, the fraction buttons and the
+// quests block, which it redraws at every show.
+class HangarMainMenu : public Ui::Screens::UiScreen {
+  public:
+    Ref<MainScreen::QuestsOnMainMenu> quests;
+
+    void Show() override {
+        UiScreen::Show();
+        if (quests) {
+            quests->Show();
+        }
+    }
+};
+
 void BuildMainMenu(GameObject& mainMenu) {
     AddValueLabel<MainScreen::BattleModeToUi>("BattleMode", mainMenu, {1680.f, -980.f});
     GameObject& adForCurrency =
         Box("ShowAdForCurrency", mainMenu, {1.f, 1.f}, {-160.f, -200.f}, {200.f, 80.f});
     adForCurrency.AddComponent<engine::ui::Image>();
     adForCurrency.AddComponent<MainScreen::MainMenuShowAdForCurrency>();
+
+    AddNavigation("ButtonTalents", mainMenu, {600.f, 300.f}, UiScreens::Talents);
+    AddNavigation("ButtonQuests", mainMenu, {600.f, 190.f}, UiScreens::Quests);
+    AddNavigation("ButtonLeaderBoard", mainMenu, {600.f, 80.f}, UiScreens::LeaderBoard);
+    AddNavigation("ButtonNickname", mainMenu, {600.f, -30.f}, UiScreens::Nickname, "make_change");
+    AddNavigation("ButtonShop", mainMenu, {600.f, -140.f}, UiScreens::Shop, "shop");
+
+    const std::pair<const char*, Enums::Fraction> fractions[] = {
+        {"ChangeCharacter_Germany", Enums::Fraction::Germany},
+        {"ChangeCharacter_Usa", Enums::Fraction::Usa},
+        {"ChangeCharacter_Ussr", Enums::Fraction::Ussr},
+        {"ChangeCharacter_England", Enums::Fraction::England}};
+    float x = -300.f;
+    for (const auto& [name, fraction] : fractions) {
+        VardleButtonBase& button = AddButton(name, mainMenu, {x, 420.f}, {140.f, 90.f});
+        ButtonLabel(button).SetText(Enums::ToString(fraction));
+        GameObject& object = button.GetGameObject();
+        auto& change = object.AddComponent<MainScreen::ChangeCharacterButton>();
+        change.fraction = fraction;
+        change.selected = AddFill("Selected", object, {0.f, -50.f}, {140.f, 8.f});
+        change.deselected = AddFill("Deselected", object, {0.f, -50.f}, {140.f, 8.f});
+        x += 150.f;
+    }
+    VardleButtonBase& buyNew = AddButton("BuyNewCharacter", mainMenu, {x + 20.f, 420.f}, {140.f, 90.f});
+    ButtonLabel(buyNew).SetText("+");
+    buyNew.GetGameObject().AddComponent<MainScreen::BuyNewCharacterButton>();
+
+    BuildQuestsBlock(mainMenu);
+}
+
+void AddBackButton(GameObject& screen) {
+    AddNavigation("ButtonBack", screen, {-760.f, 440.f}, UiScreens::MainMenu);
+}
+
+void BuildTalents(HangarScreens::UiScreenTalents& talents) {
+    GameObject& screen = talents.GetGameObject();
+    AddBackButton(screen);
+    talents.pointCounter = AddLabel("PointCounter", screen, {0.f, 420.f});
+    struct RowOf {
+        const char* name;
+        std::vector<Ref<GameObject>>& markers;
+        std::vector<Ref<VardleButtonBase>>& buttons;
+    };
+    RowOf rows[] = {{"Grenade", talents.grenadeView, talents.grenadeButton},
+                    {"Coin", talents.coinView, talents.coinButton},
+                    {"Health", talents.healthView, talents.healthButton}};
+    float y = 220.f;
+    for (RowOf& row : rows) {
+        // The talent's picture beside its row is art of the scene; no text names it.
+        GameObject& rowObject = Box(row.name, screen, {0.5f, 0.5f}, {0.f, y}, {1400.f, 200.f});
+        // Four levels above the first, as the backend's talents go.
+        for (int i = 0; i < 4; ++i) {
+            const std::string index = std::to_string(i);
+            GameObject& marker = Box(Named("Marker", index).c_str(), rowObject, {0.5f, 0.5f},
+                                     {-300.f + 260.f * i, 60.f}, {60.f, 30.f});
+            marker.AddComponent<engine::ui::Image>().SetRaycastTarget(false);
+            row.markers.emplace_back(marker);
+            VardleButtonBase& buy =
+                AddButton(Named("Buy", index).c_str(), rowObject, {-300.f + 260.f * i, -40.f}, {220.f, 90.f});
+            ButtonLabel(buy).SetText(Named("+", std::to_string(i + 2)));
+            row.buttons.emplace_back(buy);
+        }
+        y -= 220.f;
+    }
+    VardleButtonBase& reset = AddButton("ButtonReset", screen, {0.f, -420.f}, {400.f, 90.f});
+    talents.resetTalentsButton = reset;
+    talents.resetTalentsText = ButtonLabel(reset);
+}
+
+void BuildQuests(HangarScreens::UiScreenQuests& quests) {
+    GameObject& screen = quests.GetGameObject();
+    AddBackButton(screen);
+    quests.LabelTimer = AddLabel("LabelTimer", screen, {0.f, 420.f}, {800.f, 60.f});
+    GameObject& cards = AddRow("Cards", screen, {0.f, 0.f}, {1800.f, 600.f}, 10.f);
+    GameObject& card = AddTemplate("Card", cards, {290.f, 600.f}, [](GameObject& object) {
+        auto& quest = object.AddComponent<Ui::Hangar::Quests::QuestCard>();
+        GameObject& icon = Box("Icon", object, {0.5f, 0.5f}, {0.f, 200.f}, {120.f, 120.f});
+        quest.ImageQuestIcon = icon.AddComponent<engine::ui::Image>();
+        quest.ImageQuestIcon->SetRaycastTarget(false);
+        quest.LabelTask = AddLabel("Task", object, {0.f, 100.f}, {280.f, 60.f});
+        quest.LabelProgress = AddLabel("Progress", object, {0.f, 30.f}, {280.f, 60.f});
+        quest.ImageProgress = AddFill("ProgressBar", object, {0.f, -20.f}, {260.f, 16.f});
+        quest.LabelRewardCount = AddLabel("Reward", object, {0.f, -80.f}, {280.f, 60.f});
+        VardleButtonBase& pickUp = AddButton("ButtonPickUp", object, {0.f, -200.f}, {240.f, 100.f});
+        quest.ButtonPickUp = pickUp;
+        quest.ImageButtonBg = pickUp.GetComponent<engine::ui::Image>();
+        quest.LabelButtonText = ButtonLabel(pickUp);
+    });
+    quests.defaultCard = card.GetComponent<Ui::Hangar::Quests::QuestCard>();
+}
+
+void BuildLeaderBoard(HangarScreens::UiScreenLeaderBoard& board) {
+    GameObject& screen = board.GetGameObject();
+    AddBackButton(screen);
+    board.WindowHeader = AddLabel("WindowHeader", screen, {0.f, 460.f}, {800.f, 60.f});
+    const auto tab = [&screen](const char* name, Vector2 position, Ref<VardleButtonBase>& button,
+                               Ref<GameObject>& look, Ref<GameObject>& activeLook, Ref<Text>& label,
+                               Ref<Text>& activeLabel) {
+        VardleButtonBase& tabButton = AddButton(name, screen, position);
+        button = tabButton;
+        label = ButtonLabel(tabButton);
+        GameObject& plain = Box("Look", tabButton.GetGameObject(), {0.5f, 0.5f}, {0.f, 0.f}, {260.f, 90.f});
+        plain.AddComponent<engine::ui::Image>().SetRaycastTarget(false);
+        look = plain;
+        GameObject& active =
+            Box("ActiveLook", tabButton.GetGameObject(), {0.5f, 0.5f}, {0.f, 0.f}, {260.f, 90.f});
+        active.AddComponent<engine::ui::Image>().SetRaycastTarget(false);
+        activeLook = active;
+        activeLabel = AddLabel("ActiveText", active, {0.f, 0.f}, {260.f, 90.f});
+    };
+    tab("ButtonDamage", {-200.f, 360.f}, board.ButtonDamage, board.ButtonDamageGo, board.ButtonDamageActiveGo,
+        board.LabelButtonDamage, board.LabelButtonDamageActive);
+    tab("ButtonFrags", {200.f, 360.f}, board.ButtonFrags, board.ButtonFragsGo, board.ButtonFragsActiveGo,
+        board.LabelButtonFrags, board.LabelButtonFragsActive);
+    board.LabelNicknameTable = AddLabel("LabelNickname", screen, {-200.f, 280.f});
+    board.LabelLvlTable = AddLabel("LabelLevel", screen, {100.f, 280.f});
+    board.LabelPointsTable = AddLabel("LabelPoints", screen, {350.f, 280.f});
+    GameObject& rows = Box("Players", screen, {0.5f, 0.5f}, {0.f, -60.f}, {1000.f, 600.f});
+    for (int i = 0; i < 10; ++i) {
+        GameObject& row = Box(Named("Player", std::to_string(i)).c_str(), rows, {0.5f, 0.5f},
+                              {0.f, 270.f - 60.f * i}, {1000.f, 56.f});
+        auto& background = row.AddComponent<engine::ui::Image>();
+        background.SetRaycastTarget(false);
+        auto& player = row.AddComponent<Ui::Hangar::LeaderBoardScreen::LeaderBoardPlayer>();
+        player.backgroundLine = background;
+        player.place = AddLabel("Place", row, {-420.f, 0.f}, {120.f, 56.f});
+        player.nickname = AddLabel("Nickname", row, {-200.f, 0.f}, {300.f, 56.f});
+        player.level = AddLabel("Level", row, {100.f, 0.f}, {120.f, 56.f});
+        player.result = AddLabel("Result", row, {350.f, 0.f}, {200.f, 56.f});
+        board.players.emplace_back(player);
+    }
+    GameObject& lastWeek = Box("LastWeek", screen, {0.5f, 0.5f}, {700.f, 0.f}, {400.f, 400.f});
+    board.LastWeekHeader = AddLabel("Header", lastWeek, {0.f, 150.f});
+    board.LastWeekGold = AddLabel("Gold", lastWeek, {0.f, 70.f});
+    board.LastWeekSilver = AddLabel("Silver", lastWeek, {0.f, 0.f});
+    board.LastWeekBronze = AddLabel("Bronze", lastWeek, {0.f, -70.f});
+}
+
+void BuildNickname(HangarScreens::UiScreenNickname& nickname) {
+    GameObject& screen = nickname.GetGameObject();
+    nickname.LabelMessage = AddLabel("LabelMessage", screen, {0.f, 260.f}, {800.f, 60.f});
+    GameObject& field = Box("InputField", screen, {0.5f, 0.5f}, {0.f, 140.f}, {600.f, 90.f});
+    field.AddComponent<engine::ui::Image>();
+    auto& input = field.AddComponent<engine::ui::InputField>();
+    input.SetTextComponent(&AddLabel("Text", field, {0.f, 0.f}, {600.f, 90.f}));
+    nickname.InputField = input;
+    nickname.LabelError = AddLabel("LabelError", screen, {0.f, 40.f}, {800.f, 60.f});
+    VardleButtonBase& change = AddButton("ButtonChange", screen, {0.f, -80.f}, {400.f, 100.f});
+    nickname.ButtonChange = change;
+    nickname.LabelChangeButton = ButtonLabel(change);
+    GameObject& coin = Box("Coin", change.GetGameObject(), {0.5f, 0.5f}, {-150.f, 0.f}, {60.f, 60.f});
+    nickname.ImageChangeCoin = coin.AddComponent<engine::ui::Image>();
+    nickname.ImageChangeCoin->SetRaycastTarget(false);
+    VardleButtonBase& back = AddButton("ButtonBack", screen, {-760.f, 440.f});
+    nickname.ButtonBack = back;
+    nickname.LabelBackButton = ButtonLabel(back);
+}
+
+void BuildSelectFraction(HangarScreens::UiScreenSelectFraction& selection) {
+    GameObject& screen = selection.GetGameObject();
+    selection.headerText = AddLabel("Header", screen, {0.f, 440.f}, {800.f, 60.f});
+    selection.cancelButton =
+        AddNavigation("ButtonCancel", screen, {-760.f, 440.f}, UiScreens::MainMenu).GetGameObject();
+    GameObject& cards = AddRow("Cards", screen, {0.f, 0.f}, {1600.f, 600.f}, 20.f);
+    GameObject& card = AddTemplate("Card", cards, {380.f, 600.f}, [](GameObject& object) {
+        auto& fraction = object.AddComponent<Ui::Hangar::SelectFraction::CharacterCardSelectFraction>();
+        GameObject& picture = Box("Image", object, {0.5f, 0.5f}, {0.f, 100.f}, {300.f, 300.f});
+        fraction.image = picture.AddComponent<engine::ui::Image>();
+        fraction.image->SetRaycastTarget(false);
+        fraction.priceText = AddLabel("Price", object, {0.f, -120.f}, {300.f, 60.f});
+        fraction.button = AddButton("ButtonBuy", object, {0.f, -220.f}, {300.f, 100.f});
+    });
+    selection.defaultCardUpgradeCharacter =
+        card.GetComponent<Ui::Hangar::SelectFraction::CharacterCardSelectFraction>();
+}
+
+// A store purchase button of `product` whose results reach the executor; none on a platform where the
+// product has no store id.
+void AddStoreButton(GameObject& parent, Vector2 position, const IAp::Product& product,
+                    IAp::OnPurchaseResultExecutor& executor, std::vector<Ref<Text>>* labels) {
+    const std::string storeId = product.GetKeyForPlatform();
+    if (storeId.empty()) {
+        return;
+    }
+    GameObject& object = Box(Named("Buy_", storeId).c_str(), parent, {0.5f, 0.5f}, position, {300.f, 100.f});
+    object.AddComponent<engine::ui::Image>();
+    object.AddComponent<engine::ui::Button>();
+    Text& label = AddLabel("Text", object, {0.f, 0.f}, {300.f, 100.f});
+    if (labels != nullptr) {
+        labels->emplace_back(label);
+    }
+    auto& button = object.AddComponent<engine::sdk::StorePurchaseButton>();
+    button.productId = storeId;
+    Ref<IAp::OnPurchaseResultExecutor> handler(executor);
+    button.onPurchaseComplete.AddListener([handler](const engine::sdk::StoreProduct& bought) {
+        if (handler) {
+            handler->OnPurchaseSuccess(bought);
+        }
+    });
+    button.onPurchaseFailed.AddListener(
+        [handler](const engine::sdk::StoreProduct& failed, const std::string& reason) {
+            if (handler) {
+                handler->OnPurchaseFail(failed, reason);
+            }
+        });
+}
+
+const IAp::Product& ProductOf(const char* keyBackend) {
+    for (const IAp::Product& product : IAp::InApProducts::Products()) {
+        if (product.KeyBackend == keyBackend) {
+            return product;
+        }
+    }
+    throw std::logic_error(std::string("no in-app product ") + keyBackend);
+}
+
+void BuildShop(HangarScreens::UiScreenShopV2& shop, IAp::OnPurchaseResultExecutor& executor) {
+    GameObject& screen = shop.GetGameObject();
+    AddBackButton(screen);
+    GameObject& vip = Box("PanelVip", screen, {0.5f, 0.5f}, {-600.f, 0.f}, {500.f, 700.f});
+    shop.PanelVip = vip;
+    shop.LabelVipDays = AddLabel("Days", vip, {0.f, 250.f});
+    shop.LabelVipBonuses = AddLabel("Bonuses", vip, {0.f, 100.f}, {480.f, 200.f});
+    AddStoreButton(vip, {0.f, -250.f}, ProductOf("game_vip_7"), executor, &shop.LabelsBuyButtons);
+    const char* packs[] = {"game_currency_silver_10k",  "game_currency_silver_50k",
+                           "game_currency_silver_150k", "game_currency_gold_300",
+                           "game_currency_gold_1000",   "game_currency_gold_2000"};
+    for (int i = 0; i < 6; ++i) {
+        AddStoreButton(screen, {-100.f + 340.f * static_cast<float>(i % 3), i < 3 ? 200.f : -100.f},
+                       ProductOf(packs[i]), executor, &shop.LabelsBuyButtons);
+    }
+}
+
+void BuildOffer(HangarScreens::UiScreenOffer& offer, IAp::OnPurchaseResultExecutor& executor) {
+    GameObject& screen = offer.GetGameObject();
+    AddBackButton(screen);
+    GameObject& soft = Box("SoftCurrencyOffer", screen, {0.5f, 0.5f}, {0.f, 0.f}, {600.f, 600.f});
+    offer.softCurrencyOffer = soft;
+    AddStoreButton(soft, {0.f, -200.f}, ProductOf("game_currency_silver_100k_offer"), executor,
+                   &offer.buttonWithTextReceive);
+    GameObject& hard = Box("HardCurrencyOffer", screen, {0.5f, 0.5f}, {0.f, 0.f}, {600.f, 600.f});
+    offer.hardCurrencyOffer = hard;
+    AddStoreButton(hard, {0.f, -200.f}, ProductOf("game_currency_gold_2000_offer"), executor,
+                   &offer.buttonWithTextReceive);
+}
+
+void BuildLevelUp(HangarScreens::UiScreenLevelUp& levelUp) {
+    GameObject& screen = levelUp.GetGameObject();
+    levelUp.headerText = AddLabel("Header", screen, {0.f, 200.f}, {800.f, 60.f});
+    auto& next = AddNavigation("ButtonContinue", screen, {0.f, -200.f}, UiScreens::MainMenu);
+    next.applyButtonTextByState = false;
+    levelUp.buttonContinueText = ButtonLabel(*next.GetComponent<VardleButtonBase>());
+}
+
+void BuildRateUs(HangarScreens::UiScreenRateUs& rateUs) {
+    GameObject& screen = rateUs.GetGameObject();
+    AddBackButton(screen);
+    rateUs.messageText = AddLabel("Message", screen, {0.f, 200.f}, {800.f, 60.f});
+    rateUs.messageText1 = AddLabel("Message1", screen, {0.f, 120.f}, {800.f, 60.f});
+    VardleButtonBase& rate = AddButton("ButtonRate", screen, {0.f, -150.f}, {400.f, 100.f});
+    rateUs.buttonRate = rate;
+    rateUs.buttonRateText = ButtonLabel(rate);
+}
+
+void BuildReceived(HangarScreens::UiScreenReceived& received) {
+    GameObject& screen = received.GetGameObject();
+    screen.AddComponent<engine::ui::Image>().SetColor({0.f, 0.f, 0.f, 0.7f});
+    GameObject& icon = Box("Image", screen, {0.5f, 0.5f}, {-100.f, 60.f}, {160.f, 160.f});
+    received.ImageReceived = icon.AddComponent<engine::ui::Image>();
+    received.ImageReceived->SetRaycastTarget(false);
+    received.LabelCount = AddLabel("Count", screen, {120.f, 60.f});
+    received.LabelDescription = AddLabel("Description", screen, {0.f, 240.f}, {900.f, 120.f});
+    VardleButtonBase& ok = AddButton("ButtonOk", screen, {0.f, -200.f}, {400.f, 100.f});
+    received.ButtonOk = ok;
+    received.LabelButtonOk = ButtonLabel(ok);
+}
+
+void RegisterHangarSprites() {
+    using Utils::SpriteLoader;
+    for (const std::string& name :
+         {SpriteLoader::GetCoinSprite(), SpriteLoader::GetPointSprite(), SpriteLoader::GetQuestBattleSprite(),
+          SpriteLoader::GetQuestDamageSprite(), SpriteLoader::GetQuestFragsSprite()}) {
+        engine::Resources::RegisterSprite(name);
+    }
+    for (const Enums::Fraction fraction :
+         {Enums::Fraction::Germany, Enums::Fraction::Usa, Enums::Fraction::Ussr, Enums::Fraction::England}) {
+        engine::Resources::RegisterSprite(SpriteLoader::GetCharacterSpritePath(fraction, 0));
+    }
 }
 
 void BuildHangarScene() {
+    RegisterHangarSprites();
     GameObject::Create("EventSystem").AddComponent<engine::ui::EventSystem>();
 
     GameObject& root = GameObject::CreateUi(HangarRootName);
     root.AddComponent<engine::ui::Canvas>();
     // The widgets register with it when they start, after every component of the scene woke.
     root.AddComponent<MainScreen::ProfileValues>();
+    auto& purchases = root.AddComponent<IAp::OnPurchaseResultExecutor>();
 
-    // In hierarchy order: the screen root collects them so, and the first screen of a state wins.
-    BuildMainMenu(AddScreen<Ui::Screens::UiScreen>("MainMenu", root, UiScreens::MainMenu).GetGameObject());
+    // In hierarchy order: the screen root collects them so, and the first screen of a state wins. Later
+    // siblings lie over earlier ones.
+    auto& mainMenu = AddScreen<HangarMainMenu>("MainMenu", root, UiScreens::MainMenu);
+    BuildMainMenu(mainMenu.GetGameObject());
+    mainMenu.quests = mainMenu.GetGameObject()
+                          .GetTransform()
+                          .Find("QuestsBlock")
+                          ->GetGameObject()
+                          .GetComponent<MainScreen::QuestsOnMainMenu>();
     BuildHeader(AddScreen<Ui::Screens::UiScreenHeader>("Header", root, UiScreens::Header).GetGameObject());
+    BuildTalents(AddScreen<HangarScreens::UiScreenTalents>("Talents", root, UiScreens::Talents));
+    BuildQuests(AddScreen<HangarScreens::UiScreenQuests>("Quests", root, UiScreens::Quests));
+    BuildLeaderBoard(
+        AddScreen<HangarScreens::UiScreenLeaderBoard>("LeaderBoard", root, UiScreens::LeaderBoard));
+    BuildNickname(AddScreen<HangarScreens::UiScreenNickname>("Nickname", root, UiScreens::Nickname));
+    BuildSelectFraction(
+        AddScreen<HangarScreens::UiScreenSelectFraction>("SelectFraction", root, UiScreens::SelectFraction));
+    BuildShop(AddScreen<HangarScreens::UiScreenShopV2>("Shop", root, UiScreens::Shop), purchases);
+    BuildOffer(AddScreen<HangarScreens::UiScreenOffer>("Offer", root, UiScreens::Offer), purchases);
+    BuildLevelUp(AddScreen<HangarScreens::UiScreenLevelUp>("LevelUp", root, UiScreens::LevelUp));
+    BuildRateUs(AddScreen<HangarScreens::UiScreenRateUs>("RateUs", root, UiScreens::RateUs));
+    BuildReceived(AddScreen<HangarScreens::UiScreenReceived>("Received", root, UiScreens::Received));
     auto& overlay =
         AddScreen<Profile::BackendOperationWindow>("BackendOperation", root, UiScreens::BackendOperation);
     overlay.GetGameObject().AddComponent<engine::ui::Image>().SetColor({0.f, 0.f, 0.f, 0.5f});

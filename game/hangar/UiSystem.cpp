@@ -38,6 +38,15 @@ void UiSystem::InitializeScreens() {
     }
 }
 
+bool UiSystem::TryChangeState(UiScreens screenName) {
+    UiSystem* system = Instance();
+    if (system == nullptr) {
+        return false;
+    }
+    system->ChangeState(screenName);
+    return true;
+}
+
 void UiSystem::ChangeState(UiScreens screenName) {
     for (const engine::Ref<UiScreen>& screen : _screens) {
         if (screen) {

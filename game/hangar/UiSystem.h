@@ -27,6 +27,9 @@ class UiSystem : public engine::Component {
     // the profile widgets redraw. Throws std::runtime_error("no matching element") when no screen has
     // that name; every screen is hidden then and the widgets are not redrawn.
     void ChangeState(UiScreens screenName);
+    // ChangeState on the live root; nothing without one (another scene is loaded). Answers whether a root
+    // was there.
+    static bool TryChangeState(UiScreens screenName);
 
     // The first collected screen of class T (or derived from it), active or not; null when none.
     template <class T>

@@ -71,8 +71,20 @@ engine::Task<int> QuestsProvider::GetSecondsToEndDay() {
     if (seconds > 0) {
         co_return seconds;
     }
-    co_await OnDayEnd();
+    co_await ChangeDay();
     co_return SecondsLeft();
+}
+
+engine::Task<bool> QuestsProvider::ChangeDay() {
+    // A finished change, whatever its end, is never reused: the next call asks the server again.
+    if (_dayChangeTask.has_value() && _dayChangeTask->IsCompleted()) {
+        _dayChangeTask.reset();
+    }
+    if (!_dayChangeTask.has_value()) {
+        _dayChangeTask = OnDayEnd();
+    }
+    const engine::Task<bool> change = *_dayChangeTask;
+    co_return co_await change;
 }
 
 engine::Task<bool> QuestsProvider::OnDayEnd() {

@@ -40,11 +40,15 @@ class QuestsProvider {
 
     engine::Task<> LoadDailyQuests();
     engine::Task<bool> OnDayEnd();
+    // The one day-change request in flight: callers while it runs share it rather than each starting a
+    // retry loop of their own.
+    engine::Task<bool> ChangeDay();
     int SecondsLeft() const;
     void TakeDay(const Profile::DailyQuestsResponse& data);
 
     double _dayEndTime;
     std::optional<engine::Task<>> _loadTask;
+    std::optional<engine::Task<bool>> _dayChangeTask;
 };
 
 }  // namespace Script::Meta

@@ -29,6 +29,12 @@ void AnalyticsManagers::SendEvent(const std::string& eventName, const EventData&
     Guarded([&] { engine::sdk::SocialAppEvents::LogAppEvent(eventName, std::nullopt, eventData); });
 }
 
+void AnalyticsManagers::SendPlayerEvent(const std::string& eventName) {
+    EventData data;
+    AppendPlayerValues(data);
+    SendEvent(eventName, data);
+}
+
 void AnalyticsManagers::FbTrackPurchase(const std::string& productName, engine::sdk::Decimal price,
                                         const std::string& isoCode) {
     engine::sdk::SocialAppEvents::LogPurchase(price, isoCode, {{"mygame_packagename", productName}});

@@ -18,6 +18,8 @@ class AnalyticsManagers {
     AnalyticsManagers() = delete;
 
     static void SendEvent(const std::string& eventName, const EventData& eventData);
+    // An event that carries the six player values alone.
+    static void SendPlayerEvent(const std::string& eventName);
 
     // The social SDK's purchase log, with the product as "mygame_packagename". A failure of the SDK
     // reaches the caller.

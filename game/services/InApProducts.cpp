@@ -1,5 +1,7 @@
 #include "game/services/InApProducts.h"
 
+#include <cmath>
+
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 
@@ -36,6 +38,10 @@ std::string Product::GetKeyForPlatform() const {
                                  engine::PlatformName(platform));
             return {};
     }
+}
+
+engine::sdk::Decimal Product::PriceDecimal() const {
+    return {static_cast<std::int64_t>(std::llround(Price * 100.0)), 2};
 }
 
 const std::vector<Product>& InApProducts::Products() {

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/sdk/Analytics.h"
 #include "game/foundation/ProfileEnums.h"
 
 namespace Script::IAp {
@@ -25,6 +26,8 @@ struct Product {
 
     // The store id on the running platform; "" (logged) on a platform without a store.
     std::string GetKeyForPlatform() const;
+    // The table price in exact cents, as stores and purchase logs take prices.
+    engine::sdk::Decimal PriceDecimal() const;
 };
 
 class InApProducts {

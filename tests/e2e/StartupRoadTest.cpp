@@ -64,12 +64,15 @@ class StartupRoadTest : public ::testing::Test {
         engine::PlayerPrefs::Close();
     }
 
-    void StartGame(const std::string& backendUrl, const std::string& apiKey, std::vector<std::string> extra) {
+    void StartGame(const std::string& backendUrl, const std::string& apiKey, std::vector<std::string> extra,
+                   const std::string& sdkSecret = "test-sdk-secret") {
         std::vector<std::string> arguments{
             GAME_EXECUTABLE, "--backend", backendUrl,      "--data-dir", DataDirectory(),
             "--seed",        "7",         "--max-seconds", "120"};
         arguments.insert(arguments.end(), extra.begin(), extra.end());
-        _game.Start(std::move(arguments), _folder + "/game.log", {"GAME_BACKEND_API_KEY=" + apiKey});
+        // The store stand-in signs its receipts with the secret the backend checks them with.
+        _game.Start(std::move(arguments), _folder + "/game.log",
+                    {"GAME_BACKEND_API_KEY=" + apiKey, "GAME_SDK_SECRET=" + sdkSecret});
     }
 
     // Waits for the game to end by itself; answers its exit status.
@@ -149,11 +152,49 @@ TEST_F(StartupRoadTest, ADeviceWithTheTutorialDoneReachesTheHangarAfterLeaderboa
     EXPECT_EQ(LinesStartingWith(_game.LogSinceStart(), "[game] reached SceneHangar").size(), 1u)
         << _game.LogSinceStart();
 
+    // Autoplay walks the hangar's screens as a new player does: the quests, both leaderboard tabs, a
+    // talent, a free name change and the cheapest product of the shop, each seen on the server.
+    const std::string log = _game.LogSinceStart();
+    for (const char* line : {"[game] quests: 3 cards", "[game] leaderboard damage: ",
+                             "[game] leaderboard frags: ", "[game] talents after a grenade level: ",
+                             "[game] nickname: ", "[game] shop: bought game_currency_silver_10k for $2.99"}) {
+        EXPECT_EQ(LinesStartingWith(log, line).size(), 1u) << line << "\n" << log;
+    }
+    {
+        backend_testing::Database database(backend.DatabasePath());
+        EXPECT_EQ(database.Column("SELECT name FROM profile"), std::vector<std::string>{"AUTOPLAYER"});
+        EXPECT_EQ(database.Column("SELECT product_key FROM purchase"),
+                  std::vector<std::string>{"game_currency_silver_10k"});
+        EXPECT_EQ(database.Column("SELECT talent_grenade FROM profile_character"),
+                  std::vector<std::string>{"2"})
+            << log;
+    }
+
     // A second start of the same device continues its profile: no new one on the server.
     StartGame(backend.BaseUrl(), backend.ApiKey(), {"--autoplay"});
     ASSERT_EQ(WaitForExit(), 0) << _game.LogSinceStart();
     backend_testing::Database database(backend.DatabasePath());
     EXPECT_EQ(database.Column("SELECT COUNT(*) FROM profile"), std::vector<std::string>{"1"});
+    // The name stays: a second change would cost money.
+    EXPECT_EQ(LinesStartingWith(_game.LogSinceStart(), "[game] nickname: AUTOPLAYER kept").size(), 1u)
+        << _game.LogSinceStart();
+    EXPECT_EQ(database.Column("SELECT COUNT(*) FROM purchase"), std::vector<std::string>{"2"});
+}
+
+// The command line's earlier offline game lands in the hangar; on iPhone, where no product has a store id,
+// the shop offers nothing and nothing is bought.
+TEST_F(StartupRoadTest, TheEarlierOfflineGameOnIphoneWalksTheHangarWithoutAPurchase) {
+    BackendProcess backend;
+    backend.Start();
+    StartGame(backend.BaseUrl(), backend.ApiKey(),
+              {"--autoplay", "--earlier-offline-game", "--platform", "iphone"});
+    ASSERT_EQ(WaitForExit(), 0) << _game.LogSinceStart();
+    const std::string log = _game.LogSinceStart();
+    EXPECT_EQ(SceneNames(Scenes()), (std::vector<std::string>{"SceneLoader", "SceneHangar"})) << log;
+    EXPECT_EQ(LinesStartingWith(log, "[game] shop: no purchase offered on this platform").size(), 1u) << log;
+    backend_testing::Database database(backend.DatabasePath());
+    EXPECT_EQ(database.Column("SELECT COUNT(*) FROM purchase"), std::vector<std::string>{"0"});
+    EXPECT_EQ(database.Column("SELECT name FROM profile"), std::vector<std::string>{"AUTOPLAYER"});
 }
 
 TEST_F(StartupRoadTest, AnOutdatedVersionStopsWithTheNewVersionButton) {

@@ -17,6 +17,7 @@
 #include "game/data/prefs/ProjectPrefsV2.h"
 #include "game/profile/BackendOperationWindow.h"
 #include "game/profile/ProfileProvider.h"
+#include "game/profile/records/Hasher.h"
 #include "game/services/InApProducts.h"
 #include "tests/game/profile/BackendDatabase.h"
 #include "tests/game/profile/BackendTestFixture.h"
@@ -147,6 +148,27 @@ class SignedInBackendTest : public BackendTest {
         body();
         RestartClient();
         engine::Application::SetDataDirectory(ownData);
+        ASSERT_TRUE(Await(Provider().GetProfile(true)));
+    }
+
+    // A won battle of 15 frags and 5000 damage, reported as the game does (the start, then the end with the
+    // proof of the server's fight id), and the mirror reloaded from the server afterwards.
+    void PlayBattle() {
+        const std::string fightId = engine::NewGuid();
+        const auto started = Await(Repository().StartFight({.id = fightId, .characterId = _characterId}));
+        ASSERT_TRUE(started.Data.has_value()) << started.Error->ToString();
+        Script::Profile::Dto::EndFightRequestDto end;
+        end.isWin = true;
+        end.frags = 15;
+        end.damage = 5000;
+        end.matchMode = Script::Enums::MatchMode::TeamMatch;
+        end.playerTeam = Script::Enums::Team::A;
+        end.playersCount = Script::Enums::PlayersCount::EightXEight;
+        end.characterId = _characterId;
+        end.id = fightId;
+        end.hash = Script::Profile::Hasher::Hash(started.Data->serverId);
+        const auto ended = Await(Repository().EndFight(end));
+        ASSERT_TRUE(ended.Data.has_value()) << ended.Error->ToString();
         ASSERT_TRUE(Await(Provider().GetProfile(true)));
     }
 

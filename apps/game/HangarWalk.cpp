@@ -1,0 +1,272 @@
+#include "apps/game/HangarWalk.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/sdk/InAppStore.h"
+#include "game/content/Hangar.h"
+
+namespace game_app {
+
+namespace {
+
+using namespace Script::Content;
+
+std::string At(const char* screen, const std::string& rest) {
+    return std::string(screen) + "/" + rest;
+}
+
+// A name of the allowed letters, different from the one the player has.
+std::string NewName(const std::string& current) {
+    return current == "AUTOPLAYER" ? "AUTOPILOT" : "AUTOPLAYER";
+}
+
+}  // namespace
+
+HangarWalk::HangarWalk(engine::Runtime& runtime) : _runtime(runtime), _ui(runtime) {
+    Build();
+}
+
+bool HangarWalk::Shown(const std::string& path) const {
+    return _ui.Exists(path) && _ui.IsActive(path);
+}
+
+std::string HangarWalk::Text(const std::string& path) const {
+    return _ui.Exists(path) ? _ui.Text(path) : std::string();
+}
+
+// A player taps only once the main screen is there and no backend operation covers it.
+bool HangarWalk::Ready() const {
+    return _ui.Exists(HangarMainMenuPath) && !Shown(HangarOverlayPath) && !Shown(HangarConnectionScreenPath);
+}
+
+void HangarWalk::Add(std::string name, std::function<void()> act, std::function<bool()> done) {
+    _steps.push_back({std::move(name), std::move(act), done ? std::move(done) : [] { return true; }});
+}
+
+void HangarWalk::Back(const std::string& screen) {
+    Add(
+        "back from " + screen, [this, screen] { _ui.Click(screen + "/ButtonBack"); },
+        [this] { return Shown(HangarMainMenuPath); });
+}
+
+void HangarWalk::ReportHeader(const char* when) const {
+    // The level label reads "lvl", a line break and the number.
+    std::string level = Text(At(HangarHeaderPath, "Level"));
+    std::replace(level.begin(), level.end(), '\n', ' ');
+    std::printf("[game] hangar %s: name %s, level %s, soft %s, hard %s\n", when,
+                Text(At(HangarHeaderPath, "Name")).c_str(), level.c_str(),
+                Text(At(HangarHeaderPath, "SoftCurrency")).c_str(),
+                Text(At(HangarHeaderPath, "HardCurrency")).c_str());
+}
+
+void HangarWalk::Build() {
+    Add(
+        "the main menu", [] {}, [this] { return Shown(HangarMainMenuPath); });
+    Add("the header", [this] { ReportHeader("at arrival"); });
+
+    // A player without a character chooses the first fraction, free.
+    Add(
+        "choose a fraction",
+        [this] {
+            for (const char* fraction : {"Germany", "Usa", "Ussr", "England"}) {
+                if (Shown(At(HangarMainMenuPath, std::string("ChangeCharacter_") + fraction))) {
+                    std::printf("[game] fraction: %s owned\n", fraction);
+                    return;
+                }
+            }
+            _ui.Click(At(HangarMainMenuPath, "BuyNewCharacter"));
+        },
+        [this] { return Shown(HangarMainMenuPath) || Shown(HangarSelectFractionPath); });
+    Add(
+        "buy the first card",
+        [this] {
+            if (!Shown(HangarSelectFractionPath)) {
+                return;
+            }
+            const std::string card = At(HangarSelectFractionPath, "Cards/Card_Germany");
+            std::printf("[game] fraction: choosing Germany (%s)\n",
+                        Shown(card + "/Price") ? Text(card + "/Price").c_str() : "free");
+            _ui.Click(card + "/ButtonBuy");
+        },
+        [this] { return Shown(HangarMainMenuPath) && Ready(); });
+
+    // The contracts of the day.
+    Add(
+        "open the quests", [this] { _ui.Click(At(HangarMainMenuPath, "ButtonQuests")); },
+        [this] { return Shown(At(HangarQuestsPath, "LabelTimer")); });
+    Add("read the quests", [this] {
+        int cards = 0;
+        std::string tasks;
+        while (Shown(At(HangarQuestsPath, "Cards/Card" + std::to_string(cards)))) {
+            const std::string card = At(HangarQuestsPath, "Cards/Card" + std::to_string(cards));
+            tasks += (tasks.empty() ? "" : ", ") + Text(card + "/Task") + " " + Text(card + "/Progress");
+            ++cards;
+        }
+        std::printf("[game] quests: %d cards (%s); %s\n", cards, tasks.c_str(),
+                    Text(At(HangarQuestsPath, "LabelTimer")).c_str());
+    });
+    Back(HangarQuestsPath);
+
+    // The leaderboard, both tabs.
+    const auto readBoard = [this](const char* tab) {
+        int rows = 0;
+        std::string own;
+        for (; rows < 10; ++rows) {
+            const std::string row = At(HangarLeaderBoardPath, "Players/Player" + std::to_string(rows));
+            if (Text(row + "/Place").empty()) {
+                break;
+            }
+            if (Text(row + "/Nickname") == Text(At(HangarHeaderPath, "Name"))) {
+                own = Text(row + "/Place") + " with " + Text(row + "/Result");
+            }
+        }
+        std::printf("[game] leaderboard %s: %d rows, own place %s; last week %s\n", tab, rows,
+                    own.empty() ? "none" : own.c_str(),
+                    Text(At(HangarLeaderBoardPath, "LastWeek/Gold")).c_str());
+    };
+    Add(
+        "open the leaderboard", [this] { _ui.Click(At(HangarMainMenuPath, "ButtonLeaderBoard")); },
+        // The rows fill once the board has loaded; a board without players stays empty.
+        [this] {
+            return Shown(HangarLeaderBoardPath) && Ready() &&
+                   (!Text(At(HangarLeaderBoardPath, "Players/Player0/Place")).empty() ||
+                    _runtime.Now() > _stepStart + 3.0);
+        });
+    Add("read the damage tab", [readBoard] { readBoard("damage"); });
+    Add(
+        "the frags tab", [this] { _ui.Click(At(HangarLeaderBoardPath, "ButtonFrags")); },
+        [this] { return Ready(); });
+    Add("read the frags tab", [readBoard] { readBoard("frags"); });
+    Back(HangarLeaderBoardPath);
+
+    // Talents: one grenade level when there are points for it.
+    Add(
+        "open the talents", [this] { _ui.Click(At(HangarMainMenuPath, "ButtonTalents")); },
+        [this] { return Shown(HangarTalentsPath); });
+    Add(
+        "buy a talent",
+        [this] {
+            const std::string points = Text(At(HangarTalentsPath, "PointCounter"));
+            std::printf("[game] talents: %s\n", points.c_str());
+            if (points.size() >= 2 && points.substr(points.size() - 2) != " 0") {
+                _ui.Click(At(HangarTalentsPath, "Grenade/Buy0"));
+            }
+        },
+        [this] { return Ready(); });
+    Add("read the talents", [this] {
+        std::printf("[game] talents after a grenade level: %s, grenade marker %s\n",
+                    Text(At(HangarTalentsPath, "PointCounter")).c_str(),
+                    Shown(At(HangarTalentsPath, "Grenade/Marker0")) ? "lit" : "dark");
+    });
+    Back(HangarTalentsPath);
+
+    // The name, while the change is free.
+    Add(
+        "open the nickname", [this] { _ui.Click(At(HangarMainMenuPath, "ButtonNickname")); },
+        [this] { return Shown(HangarNicknamePath); });
+    Add(
+        "change the name",
+        [this] {
+            _nameBefore = Text(At(HangarNicknamePath, "InputField"));
+            if (Shown(At(HangarNicknamePath, "ButtonChange/Coin"))) {
+                std::printf("[game] nickname: %s kept (a further change costs %s)\n", _nameBefore.c_str(),
+                            Text(At(HangarNicknamePath, "ButtonChange/Text")).c_str());
+                _ui.Click(At(HangarNicknamePath, "ButtonBack"));
+                return;
+            }
+            _newName = NewName(_nameBefore);
+            _ui.Type(At(HangarNicknamePath, "InputField"), std::string(_nameBefore.size(), '\b') + _newName);
+            _ui.Click(At(HangarNicknamePath, "ButtonChange"));
+        },
+        [this] { return Shown(HangarMainMenuPath) || Shown(At(HangarNicknamePath, "LabelError")); });
+    Add("read the name", [this] {
+        if (_newName.empty()) {
+            return;
+        }
+        if (Shown(At(HangarNicknamePath, "LabelError"))) {
+            std::printf("[game] nickname: %s refused: %s\n", _newName.c_str(),
+                        Text(At(HangarNicknamePath, "LabelError")).c_str());
+            _ui.Click(At(HangarNicknamePath, "ButtonBack"));
+            return;
+        }
+        std::printf("[game] nickname: %s -> %s (header shows %s)\n", _nameBefore.c_str(), _newName.c_str(),
+                    Text(At(HangarHeaderPath, "Name")).c_str());
+    });
+
+    // The cheapest product of the store the shop offers.
+    Add(
+        "open the shop", [this] { _ui.Click(At(HangarMainMenuPath, "ButtonShop")); },
+        [this] { return Shown(HangarShopPath); });
+    Add(
+        "buy the cheapest product",
+        [this] {
+            const engine::sdk::StoreCatalogueEntry* cheapest = nullptr;
+            std::string button;
+            for (const engine::sdk::StoreCatalogueEntry& entry :
+                 engine::sdk::InAppStore::Instance().Catalogue()) {
+                for (const std::string& path : {At(HangarShopPath, "Buy_" + entry.storeId),
+                                                At(HangarShopPath, "PanelVip/Buy_" + entry.storeId)}) {
+                    if (Shown(path) &&
+                        (cheapest == nullptr || entry.price.ToDouble() < cheapest->price.ToDouble())) {
+                        cheapest = &entry;
+                        button = path;
+                    }
+                }
+            }
+            if (cheapest == nullptr) {
+                std::printf("[game] shop: no purchase offered on this platform\n");
+                _ui.Click(At(HangarShopPath, "ButtonBack"));
+                return;
+            }
+            _product = cheapest->storeId + " for $" + cheapest->price.ToString();
+            _balanceBefore = Text(At(HangarHeaderPath, "SoftCurrency")) + " soft, " +
+                             Text(At(HangarHeaderPath, "HardCurrency")) + " hard";
+            _ui.Click(button);
+        },
+        [this] { return Shown(HangarMainMenuPath) && Ready(); });
+    Add("read the purchase", [this] {
+        if (_product.empty()) {
+            return;
+        }
+        std::printf("[game] shop: bought %s; %s before, %s soft, %s hard after\n", _product.c_str(),
+                    _balanceBefore.c_str(), Text(At(HangarHeaderPath, "SoftCurrency")).c_str(),
+                    Text(At(HangarHeaderPath, "HardCurrency")).c_str());
+    });
+    Add("the header at the end", [this] { ReportHeader("at the end"); });
+}
+
+bool HangarWalk::Act() {
+    if (_next >= _steps.size() || !_failure.empty()) {
+        return false;
+    }
+    Step& step = _steps[_next];
+    if (!_acted) {
+        if (!Ready()) {
+            return true;
+        }
+        _acted = true;
+        _stepStart = _runtime.Now();
+        _deadline = _stepStart + step.timeoutSeconds;
+        try {
+            step.act();
+        } catch (const engine::testing::UiDriver::Refused& refused) {
+            _failure = "hangar: could not " + step.name + ": " + refused.what();
+            std::printf("[game] %s\n", _failure.c_str());
+            return false;
+        }
+    }
+    if (step.done()) {
+        ++_next;
+        _acted = false;
+        return _next < _steps.size();
+    }
+    if (_runtime.Now() > _deadline) {
+        _failure = "hangar: " + step.name + " did not end in time";
+        std::printf("[game] %s\n", _failure.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace game_app
