@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "engine/core/GameObject.h"
@@ -86,6 +87,8 @@ PhysicsWorld::~PhysicsWorld() {
         if (collider != nullptr) {
             _world->removeCollisionObject(collider->_object.get());
             collider->_registration = -1;
+            collider->_movedSlot = -1;
+            collider->_placedEverySync = false;
             collider->_world.reset();
         }
     }
@@ -123,6 +126,14 @@ void PhysicsWorld::Unregister(Collider& collider) {
     _colliders[static_cast<std::size_t>(collider._registration)] = nullptr;
     ++_colliderHoles;
     collider._registration = -1;
+    if (collider._movedSlot >= 0) {
+        _moved[static_cast<std::size_t>(collider._movedSlot)] = nullptr;
+        collider._movedSlot = -1;
+    }
+    if (collider._placedEverySync) {
+        collider._placedEverySync = false;
+        --_placedEverySync;
+    }
     DropPairsOf(collider);
     if (!_stepping && _colliderHoles > 64 && _colliderHoles * 2 > _colliders.size()) {
         CompactColliders();
@@ -215,14 +226,50 @@ void PhysicsWorld::SyncTransforms() {
             SyncCollider(*collider);
         }
     }
+    _moved.clear();
+}
+
+void PhysicsWorld::MarkMoved(Collider& collider) {
+    if (collider._registration < 0 || collider._movedSlot >= 0) {
+        return;
+    }
+    collider._movedSlot = static_cast<int>(_moved.size());
+    _moved.push_back(&collider);
+}
+
+void PhysicsWorld::SyncMoved() {
+    if (_placedEverySync > 0) {
+        for (Collider* collider : _colliders) {
+            if (collider != nullptr && collider->_placedEverySync) {
+                SyncCollider(*collider);
+            }
+        }
+    }
+    // Placing writes no transform, so the list only shrinks while it is walked.
+    for (Collider* collider : _moved) {
+        if (collider != nullptr) {
+            SyncCollider(*collider);
+        }
+    }
+    _moved.clear();
 }
 
 void PhysicsWorld::SyncCollider(Collider& collider) {
+    if (collider._movedSlot >= 0) {
+        _moved[static_cast<std::size_t>(collider._movedSlot)] = nullptr;
+        collider._movedSlot = -1;
+    }
     // World pose in one walk up the hierarchy (the transform's own getters walk it once per call).
     Transform* chain[32];
     int depth = 0;
+    bool untold = false;
     for (Transform* t = &collider.GetTransform(); t != nullptr && depth < 32; t = t->Parent()) {
         chain[depth++] = t;
+        untold = untold || typeid(*t) != typeid(Transform);
+    }
+    if (untold != collider._placedEverySync && collider._registration >= 0) {
+        collider._placedEverySync = untold;
+        _placedEverySync = untold ? _placedEverySync + 1 : _placedEverySync - 1;
     }
     Vector3 position = chain[depth - 1]->LocalPosition();
     Quaternion rotation = chain[depth - 1]->LocalRotation();
@@ -263,7 +310,7 @@ void PhysicsWorld::SyncCollider(Collider& collider) {
 
 void PhysicsWorld::SyncForQuery() {
     if (_syncHolds == 0) {
-        SyncTransforms();
+        SyncMoved();
     }
 }
 
@@ -271,7 +318,7 @@ void PhysicsWorld::SyncForQuery() {
 
 void PhysicsWorld::Step(float dt) {
     _stepping = true;
-    SyncTransforms();
+    SyncMoved();
 
     _bodyColliders.assign(_bodies.size(), {});
     for (Collider* collider : _colliders) {

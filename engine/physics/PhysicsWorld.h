@@ -51,9 +51,18 @@ class PhysicsWorld {
     void Unregister(KinematicBody& body);
     void AddStepListener(std::weak_ptr<PhysicsStepListener> listener);
 
-    // One fixed step: sync transforms, move bodies, raise trigger exits, trigger enters, collision
+    // One fixed step: place what moved, move bodies, raise trigger exits, trigger enters, collision
     // enters, then run the step listeners.
     void Step(float dt);
+
+    // Poses. A collider's transform tells it when it (or an ancestor) is written; the collider then
+    // waits in a list, and each query and each step first places the colliders of that list (and those
+    // under transforms that do not tell, see TransformWatcher) at their transforms. So a query costs
+    // what Bullet's does plus the colliders moved since the last one, and a transform written between
+    // two steps is where the next query looks.
+    void MarkMoved(Collider& collider);
+    void SyncMoved();
+    // Places every collider again, moved or not.
     void SyncTransforms();
 
     // While one is alive, queries trust the poses synced when it was made instead of syncing each time
@@ -61,7 +70,7 @@ class PhysicsWorld {
     class SyncScope {
       public:
         explicit SyncScope(PhysicsWorld& world) : _world(world) {
-            _world.SyncTransforms();
+            _world.SyncMoved();
             ++_world._syncHolds;
         }
         ~SyncScope() { --_world._syncHolds; }
@@ -130,6 +139,8 @@ class PhysicsWorld {
     std::vector<Collider*> _colliders;  // in registration order; null slots are removed ones
     std::size_t _colliderHoles = 0;
     std::vector<KinematicBody*> _bodies;
+    std::vector<Collider*> _moved;  // to place again; null slots are colliders that left meanwhile
+    std::size_t _placedEverySync = 0;
     std::vector<std::weak_ptr<PhysicsStepListener>> _listeners;
     std::array<std::uint32_t, 32> _layerCollides;  // bit b of row a: layers a and b collide
     bool _queriesHitTriggers = false;
