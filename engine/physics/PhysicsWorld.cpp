@@ -153,6 +153,7 @@ void PhysicsWorld::Register(KinematicBody& body) {
         return;
     }
     body._registration = static_cast<int>(_bodies.size());
+    body._stepEndValid = false;
     _bodies.push_back(&body);
     ++_bodyEpoch;
 }
@@ -331,8 +332,11 @@ void PhysicsWorld::Step(float dt) {
     }
     // Bodies in registration order. Nothing runs between the moves, so the lists stay valid.
     _sweepContacts.clear();
+    _sweepTouches.clear();
     for (std::size_t i = 0; i < _bodies.size(); ++i) {
         MoveBody(*_bodies[i], _bodyColliders[i], dt);
+        _bodies[i]->_stepEndPosition = _bodies[i]->GetTransform().Position();
+        _bodies[i]->_stepEndValid = true;
     }
 
     std::vector<Pair> triggers;
@@ -494,12 +498,41 @@ void PhysicsWorld::Depenetrate(KinematicBody& body, const std::vector<Collider*>
     }
 }
 
+void PhysicsWorld::SweepPlacedMove(KinematicBody& body, const std::vector<Collider*>& colliders) {
+    if (!body._stepEndValid) {
+        return;
+    }
+    const Vector3 delta = body.GetTransform().Position() - body._stepEndPosition;
+    if (delta.SqrMagnitude() < 1e-12f) {
+        return;
+    }
+    for (Collider* collider : colliders) {
+        if (!collider->IsConvex() || collider->IsTrigger()) {
+            continue;
+        }
+        const auto* shape = static_cast<const btConvexShape*>(collider->_shape.get());
+        const btTransform to = collider->_object->getWorldTransform();
+        btTransform from = to;
+        from.setOrigin(to.getOrigin() - ToBt(delta));
+        SweepCallback callback(*this, body, collider->GetGameObject().Layer(), from.getOrigin(),
+                               to.getOrigin());
+        _world->convexSweepTest(shape, from, to, callback);
+        if (Collider* other = callback.hasHit() ? ColliderOf(callback.m_hitCollisionObject) : nullptr) {
+            _sweepContacts.push_back({collider, other});
+            _sweepTouches.push_back({{collider, other},
+                                     FromBt(callback.m_hitPointWorld),
+                                     FromBt(callback.m_hitNormalWorld).Normalized()});
+        }
+    }
+}
+
 void PhysicsWorld::MoveBody(KinematicBody& body, const std::vector<Collider*>& colliders, float dt) {
     const bool wasGrounded = body._grounded;
     body._grounded = false;
     body._sweptThisStep = false;
     if (body._isKinematic) {
         body._restValid = false;
+        SweepPlacedMove(body, colliders);
         return;
     }
     std::vector<Collider*> swept;
@@ -782,6 +815,22 @@ void PhysicsWorld::DeliverCollisionEnters(const std::vector<Pair>& enters) {
             forA.normal = contact.normalTowardsSelf;
             forB.point = contact.PointOnSelf();
             forB.normal = -contact.normalTowardsSelf;
+        } else {
+            // Apart again by the end of the step (a kinematic body moved through it): where the sweep met.
+            for (const SweepTouch& touch : _sweepTouches) {
+                if (touch.pair.a == pair.a && touch.pair.b == pair.b) {
+                    forA.point = forB.point = touch.point;
+                    forA.normal = touch.normal;
+                    forB.normal = -touch.normal;
+                    break;
+                }
+                if (touch.pair.a == pair.b && touch.pair.b == pair.a) {
+                    forA.point = forB.point = touch.point;
+                    forA.normal = -touch.normal;
+                    forB.normal = touch.normal;
+                    break;
+                }
+            }
         }
         if (DeliverTo(*pair.a, *pair.b, [&forA](Component& c) { c.OnCollisionEnter(forA); })) {
             DeliverTo(*pair.b, *pair.a, [&forB](Component& c) { c.OnCollisionEnter(forB); });

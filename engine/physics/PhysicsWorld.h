@@ -119,6 +119,7 @@ class PhysicsWorld {
     void SyncCollider(Collider& collider);
     void MoveBody(KinematicBody& body, const std::vector<Collider*>& colliders, float dt);
     void Depenetrate(KinematicBody& body, const std::vector<Collider*>& swept);
+    void SweepPlacedMove(KinematicBody& body, const std::vector<Collider*>& colliders);
     void CollectPairs(std::vector<Pair>& triggers, std::vector<Pair>& contacts);
     void DeliverTriggerExits(const std::vector<Pair>& exits);
     void DeliverTriggerEnters(const std::vector<Pair>& enters);
@@ -152,6 +153,13 @@ class PhysicsWorld {
     // This step: each body's colliders (by body slot), and what the swept bodies ran into.
     std::vector<std::vector<Collider*>> _bodyColliders;
     std::vector<Pair> _sweepContacts;
+    // Where a kinematic body's sweep first touched something it has passed by the end of the step.
+    struct SweepTouch {
+        Pair pair;  // the body's collider first
+        Vector3 point;
+        Vector3 normal;  // from the other collider towards the body's
+    };
+    std::vector<SweepTouch> _sweepTouches;
     // Pairs whose collider left the world are removed at once, so no exit or stale enter follows.
     void DropPairsOf(const Collider& collider);
     void SyncForQuery();

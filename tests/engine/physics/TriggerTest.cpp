@@ -324,5 +324,72 @@ TEST_F(TriggerTest, TheCollisionTellsTheOtherSideAndWhereTheyTouch) {
     EXPECT_NEAR(c.normal.z, -1.f, 0.01f);
 }
 
+// A small fast sphere and a wall two centimetres thin across its path at z = 5.
+struct FastSphereCase {
+    const char* name;
+    bool kinematic;    // placed by the game; else moved by velocity
+    Vector3 to;        // where it is placed, or its velocity times one step
+    bool wallIgnored;  // the wall's layer does not collide with the sphere's
+    bool touches;
+};
+
+TEST_F(TriggerTest, AFastSmallBodyDoesNotPassAThinWallUnheard) {
+    const FastSphereCase cases[] = {
+        {"placed past the wall", true, {0.f, 1.f, 10.f}, false, true},
+        {"placed past the wall at a slant", true, {3.f, 1.5f, 12.f}, false, true},
+        {"moved by velocity past it", false, {0.f, 0.f, 10.f}, false, true},
+        {"placed far away from the wall", true, {0.f, 1.f, -10.f}, false, false},
+        {"placed beside the wall", true, {8.f, 1.f, 10.f}, false, false},
+        {"placed past a wall it ignores", true, {0.f, 1.f, 10.f}, true, false},
+    };
+    for (const FastSphereCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::SteppedRuntime inner(OneStepPerFrame());
+        struct Recorder : Component {
+            std::vector<Collision> seen;
+            void OnCollisionEnter(const Collision& collision) override { seen.push_back(collision); }
+        };
+        GameObject& wall = MakeBox("Wall", {0.f, 1.5f, 5.f}, {6.f, 3.f, 0.02f});
+        GameObject& grenade = GameObject::Create("Grenade");
+        grenade.GetTransform().SetPosition({0.f, 1.f, 0.f});
+        grenade.AddComponent<SphereCollider>().SetRadius(0.05f);
+        auto& body = grenade.AddComponent<KinematicBody>();
+        body.SetIsKinematic(c.kinematic);
+        auto& recorder = grenade.AddComponent<Recorder>();
+        if (c.wallIgnored) {
+            LayerMask::SetLayerName(9, "Glass");
+            wall.SetLayer(9);
+            Physics::IgnoreLayerCollision(0, 9);
+        }
+        inner.StepFrames(1);
+        ASSERT_TRUE(recorder.seen.empty());
+
+        if (c.kinematic) {
+            grenade.GetTransform().SetPosition(c.to);
+        } else {
+            body.SetVelocity(c.to / 0.02f);
+        }
+        inner.StepFrames(1);
+        if (!c.touches) {
+            EXPECT_TRUE(recorder.seen.empty());
+            continue;
+        }
+        ASSERT_EQ(recorder.seen.size(), 1u);
+        const Collision& hit = recorder.seen.front();
+        EXPECT_EQ(hit.gameObject, &wall);
+        // Where the sphere met the wall's near face, the wall's normal facing back along the path.
+        EXPECT_NEAR(hit.point.z, 4.99f, 0.02f);
+        EXPECT_NEAR(hit.normal.z, -1.f, 0.01f);
+        if (c.kinematic) {
+            EXPECT_EQ(grenade.GetTransform().Position(), c.to) << "a placed body stays where it was placed";
+        } else {
+            EXPECT_LT(grenade.GetTransform().Position().z, 5.f) << "the moving body went through";
+        }
+        // Staying past the wall is no new touch.
+        inner.StepFrames(2);
+        EXPECT_EQ(recorder.seen.size(), 1u);
+    }
+}
+
 }  // namespace
 }  // namespace engine
