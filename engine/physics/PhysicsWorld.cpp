@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/physics/CapsuleSweep.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/KinematicBody.h"
 
@@ -382,9 +383,18 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
         : ClosestConvexResultCallback(from, to), _world(world), _self(self), _layer(layer), _dir(to - from) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const Collider* other = ColliderOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        return other != nullptr && !other->IsTrigger() && other->AttachedBody() != &_self &&
-               _world.LayersCollide(_layer, other->GetGameObject().Layer());
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const Collider* other = ColliderOf(object);
+        if (other == nullptr || other->IsTrigger() || other->AttachedBody() == &_self ||
+            !_world.LayersCollide(_layer, other->GetGameObject().Layer())) {
+            return false;
+        }
+        if (meshesApart != nullptr &&
+            object->getCollisionShape()->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) {
+            meshesApart->push_back(object);
+            return false;
+        }
+        return true;
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
@@ -403,6 +413,8 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
     const KinematicBody& _self;
     int _layer;
     btVector3 _dir;
+    // Where meshes the broadphase finds go instead of Bullet's cast, when set.
+    std::vector<const btCollisionObject*>* meshesApart = nullptr;
 };
 
 // Every collider touching (or within `threshold` of) one query object, with its nearest distance.
@@ -461,6 +473,61 @@ struct ContactCollector : btCollisionWorld::ContactResultCallback {
     std::vector<Found> found;
 };
 
+struct MeshTriangles : btTriangleCallback {
+    explicit MeshTriangles(CapsuleSweep& sweep) : sweep(sweep) {}
+    void processTriangle(btVector3* corners, int, int) override {
+        sweep.Triangle(corners[0], corners[1], corners[2]);
+    }
+    CapsuleSweep& sweep;
+};
+
+// Sweeps a body's convex shape from `from` to `to` (no turn) through the world; the first touch lands
+// in `callback`. A capsule or sphere meets meshes through CapsuleSweep, everything else through Bullet.
+void SweepShape(btCollisionWorld& world, const btConvexShape& shape, const btTransform& from,
+                const btTransform& to, SweepCallback& callback,
+                std::vector<const btCollisionObject*>& meshes) {
+    float radius = 0.f;
+    btVector3 halfAxis(0.f, 0.f, 0.f);
+    switch (shape.getShapeType()) {
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+            radius = capsule.getRadius();
+            halfAxis = from.getBasis().getColumn(capsule.getUpAxis()) * capsule.getHalfHeight();
+            break;
+        }
+        case SPHERE_SHAPE_PROXYTYPE:
+            radius = static_cast<const btSphereShape&>(shape).getRadius();
+            break;
+        default:
+            world.convexSweepTest(&shape, from, to, callback);
+            return;
+    }
+    meshes.clear();
+    callback.meshesApart = &meshes;
+    world.convexSweepTest(&shape, from, to, callback);
+    callback.meshesApart = nullptr;
+
+    const btVector3 motion = to.getOrigin() - from.getOrigin();
+    for (const btCollisionObject* object : meshes) {
+        const btTransform& pose = object->getWorldTransform();
+        const btTransform inverse = pose.inverse();
+        CapsuleSweep sweep(inverse(from.getOrigin() - halfAxis), inverse(from.getOrigin() + halfAxis), radius,
+                           pose.getBasis().transpose() * motion);
+        MeshTriangles triangles(sweep);
+        const btVector3 half = sweep.HalfExtents();
+        // The tree walk only reads the mesh; Bullet just does not declare it so.
+        auto* mesh =
+            static_cast<btBvhTriangleMeshShape*>(const_cast<btCollisionShape*>(object->getCollisionShape()));
+        mesh->performConvexcast(&triangles, sweep.Centre(), sweep.Centre() + sweep.Motion(), -half, half);
+        if (sweep.HasHit() && sweep.Fraction() < callback.m_closestHitFraction) {
+            callback.m_closestHitFraction = sweep.Fraction();
+            callback.m_hitNormalWorld = pose.getBasis() * sweep.Normal();
+            callback.m_hitPointWorld = pose(sweep.Point());
+            callback.m_hitCollisionObject = object;
+        }
+    }
+}
+
 }  // namespace
 
 void PhysicsWorld::Depenetrate(KinematicBody& body, const std::vector<Collider*>& swept) {
@@ -516,7 +583,7 @@ void PhysicsWorld::SweepPlacedMove(KinematicBody& body, const std::vector<Collid
         from.setOrigin(to.getOrigin() - ToBt(delta));
         SweepCallback callback(*this, body, collider->GetGameObject().Layer(), from.getOrigin(),
                                to.getOrigin());
-        _world->convexSweepTest(shape, from, to, callback);
+        SweepShape(*_world, *shape, from, to, callback, _sweptMeshes);
         if (Collider* other = callback.hasHit() ? ColliderOf(callback.m_hitCollisionObject) : nullptr) {
             _sweepContacts.push_back({collider, other});
             _sweepTouches.push_back({{collider, other},
@@ -597,7 +664,7 @@ void PhysicsWorld::MoveBody(KinematicBody& body, const std::vector<Collider*>& c
             to.setOrigin(from.getOrigin() + ToBt(remaining));
             SweepCallback callback(*this, body, collider->GetGameObject().Layer(), from.getOrigin(),
                                    to.getOrigin());
-            _world->convexSweepTest(shape, from, to, callback);
+            SweepShape(*_world, *shape, from, to, callback, _sweptMeshes);
             if (callback.hasHit() && callback.m_closestHitFraction < nearest) {
                 nearest = callback.m_closestHitFraction;
                 normal = FromBt(callback.m_hitNormalWorld).Normalized();

@@ -10,6 +10,7 @@
 #include "engine/physics/Physics.h"
 
 class btBroadphaseInterface;
+class btCollisionObject;
 class btCollisionConfiguration;
 class btCollisionDispatcher;
 class btCollisionWorld;
@@ -160,6 +161,7 @@ class PhysicsWorld {
         Vector3 normal;  // from the other collider towards the body's
     };
     std::vector<SweepTouch> _sweepTouches;
+    std::vector<const btCollisionObject*> _sweptMeshes;  // scratch of one sweep
     // Pairs whose collider left the world are removed at once, so no exit or stale enter follows.
     void DropPairsOf(const Collider& collider);
     void SyncForQuery();
