@@ -134,11 +134,11 @@ btVector3 CapsuleSweep::HalfExtents() const {
     return {std::fabs(half.x()) + _radius, std::fabs(half.y()) + _radius, std::fabs(half.z()) + _radius};
 }
 
-void CapsuleSweep::Triangle(const btVector3& p, const btVector3& q, const btVector3& r) {
+bool CapsuleSweep::Triangle(const btVector3& p, const btVector3& q, const btVector3& r) {
     const btVector3 n = (q - p).cross(r - p);
     const float area = n.length();
     if (area < 1e-12f) {
-        return;
+        return false;
     }
     const btVector3 unit = n / area;
     // Both ends on one side of the plane, out of reach, at the start and at the end: never near it.
@@ -149,7 +149,7 @@ void CapsuleSweep::Triangle(const btVector3& p, const btVector3& q, const btVect
     const float lowest = std::min({a0, b0, a0 + along, b0 + along});
     const float highest = std::max({a0, b0, a0 + along, b0 + along});
     if (lowest > reach || highest < -reach) {
-        return;
+        return false;
     }
 
     const float limit = _hit ? _fraction : 1.f;
@@ -169,22 +169,23 @@ void CapsuleSweep::Triangle(const btVector3& p, const btVector3& q, const btVect
         if (gap <= TouchTolerance) {
             // Touching while moving along or away from the surface does not block.
             if (rate >= -1e-5f * speed) {
-                return;
+                return false;
             }
             break;
         }
         if (rate >= 0.f) {
-            return;
+            return false;
         }
         t += gap / -rate;
         if (t >= limit) {
-            return;
+            return false;
         }
     }
     _hit = true;
     _fraction = t;
     _normal = normal;
     _point = onTriangle;
+    return true;
 }
 
 }  // namespace engine

@@ -17,8 +17,8 @@ class CapsuleSweep {
     // `a`-`b` is the segment at the start, `motion` the whole move (fraction 1).
     CapsuleSweep(const btVector3& a, const btVector3& b, float radius, const btVector3& motion);
 
-    // Keeps the triangle when it is touched earlier than every triangle before it.
-    void Triangle(const btVector3& p, const btVector3& q, const btVector3& r);
+    // Keeps the triangle when it is touched earlier than every triangle before it (and says so).
+    bool Triangle(const btVector3& p, const btVector3& q, const btVector3& r);
 
     bool HasHit() const { return _hit; }
     // Of the motion, 0 to 1, at the first touch.

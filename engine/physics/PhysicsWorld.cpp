@@ -1,5 +1,6 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include <LinearMath/btAabbUtil2.h>
 #include <btBulletCollisionCommon.h>
 
 #include <algorithm>
@@ -377,6 +378,12 @@ void PhysicsWorld::Step(float dt) {
 
 namespace {
 
+// Whether `other` stops a sweep of `self`'s collider on `layer`.
+bool Blocks(const PhysicsWorld& world, const KinematicBody& self, int layer, const Collider* other) {
+    return other != nullptr && !other->IsTrigger() && other->AttachedBody() != &self &&
+           world.LayersCollide(layer, other->GetGameObject().Layer());
+}
+
 struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
     SweepCallback(const PhysicsWorld& world, const KinematicBody& self, int layer, btVector3 from,
                   btVector3 to)
@@ -384,9 +391,7 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        const Collider* other = ColliderOf(object);
-        if (other == nullptr || other->IsTrigger() || other->AttachedBody() == &_self ||
-            !_world.LayersCollide(_layer, other->GetGameObject().Layer())) {
+        if (!Blocks(_world, _self, _layer, ColliderOf(object))) {
             return false;
         }
         if (meshesApart != nullptr &&
@@ -528,6 +533,141 @@ void SweepShape(btCollisionWorld& world, const btConvexShape& shape, const btTra
     }
 }
 
+// What one swept shape of a body can reach in a step (the body goes no further than its motion's length
+// from where it starts, however it slides): found once, then swept against at every slide. A capsule or
+// sphere takes the triangles of meshes and boxes by CapsuleSweep; other solids go through Bullet.
+struct Reach {
+    bool capsule = false;
+    float radius = 0.f;
+    btVector3 halfAxis{0.f, 0.f, 0.f};  // from the shape's centre to an end of its segment
+    std::vector<const btCollisionObject*> solids;
+    std::vector<btVector3> corners;                // world space, three per triangle
+    std::vector<const btCollisionObject*> owners;  // one per triangle
+};
+
+struct ProxyCollector : btBroadphaseAabbCallback {
+    explicit ProxyCollector(std::vector<const btCollisionObject*>& into) : into(into) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        into.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+    std::vector<const btCollisionObject*>& into;
+};
+
+struct WorldTriangles : btTriangleCallback {
+    WorldTriangles(const btTransform& pose, const btCollisionObject* owner, Reach& reach)
+        : pose(pose), owner(owner), reach(reach) {}
+    void processTriangle(btVector3* corners, int, int) override {
+        for (int i = 0; i < 3; ++i) {
+            reach.corners.push_back(pose(corners[i]));
+        }
+        reach.owners.push_back(owner);
+    }
+    const btTransform& pose;
+    const btCollisionObject* owner;
+    Reach& reach;
+};
+
+void AddBoxTriangles(const btVector3& half, const btTransform& pose, const btCollisionObject* owner,
+                     Reach& reach) {
+    btVector3 corner[8];
+    for (int i = 0; i < 8; ++i) {
+        corner[i] = pose(btVector3((i & 1) ? half.x() : -half.x(), (i & 2) ? half.y() : -half.y(),
+                                   (i & 4) ? half.z() : -half.z()));
+    }
+    static constexpr int Faces[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1},
+                                        {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
+    for (const auto& face : Faces) {
+        for (int k : {1, 2}) {
+            reach.corners.push_back(corner[face[0]]);
+            reach.corners.push_back(corner[face[k]]);
+            reach.corners.push_back(corner[face[k + 1]]);
+            reach.owners.push_back(owner);
+        }
+    }
+}
+
+void GatherReach(btCollisionWorld& world, const PhysicsWorld& physics, const KinematicBody& self, int layer,
+                 const btConvexShape& shape, const btTransform& pose, float distance, Reach& reach) {
+    reach.solids.clear();
+    reach.corners.clear();
+    reach.owners.clear();
+    reach.capsule = true;
+    reach.halfAxis.setZero();
+    switch (shape.getShapeType()) {
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+            reach.radius = capsule.getRadius();
+            reach.halfAxis = pose.getBasis().getColumn(capsule.getUpAxis()) * capsule.getHalfHeight();
+            break;
+        }
+        case SPHERE_SHAPE_PROXYTYPE:
+            reach.radius = static_cast<const btSphereShape&>(shape).getRadius();
+            break;
+        default:
+            reach.capsule = false;
+            break;
+    }
+    btVector3 min;
+    btVector3 max;
+    shape.getAabb(pose, min, max);
+    const btVector3 grow(distance, distance, distance);
+    min -= grow;
+    max += grow;
+    thread_local std::vector<const btCollisionObject*> found;
+    found.clear();
+    ProxyCollector collector(found);
+    world.getBroadphase()->aabbTest(min, max, collector);
+    for (const btCollisionObject* object : found) {
+        if (!Blocks(physics, self, layer, ColliderOf(object))) {
+            continue;
+        }
+        const btCollisionShape* other = object->getCollisionShape();
+        const int type = other->getShapeType();
+        if (reach.capsule && type == TRIANGLE_MESH_SHAPE_PROXYTYPE) {
+            const btTransform& meshPose = object->getWorldTransform();
+            btVector3 localMin;
+            btVector3 localMax;
+            btTransformAabb(min, max, 0.f, meshPose.inverse(), localMin, localMax);
+            WorldTriangles triangles(meshPose, object, reach);
+            static_cast<const btBvhTriangleMeshShape*>(other)->processAllTriangles(&triangles, localMin,
+                                                                                   localMax);
+        } else if (reach.capsule && type == BOX_SHAPE_PROXYTYPE) {
+            AddBoxTriangles(static_cast<const btBoxShape*>(other)->getHalfExtentsWithMargin(),
+                            object->getWorldTransform(), object, reach);
+        } else {
+            reach.solids.push_back(object);
+        }
+    }
+}
+
+// One slide of a sweep: the shape from `from` to `to` against what `reach` holds.
+void SweepReach(const btConvexShape& shape, const btTransform& from, const btTransform& to,
+                const Reach& reach, SweepCallback& callback) {
+    for (const btCollisionObject* object : reach.solids) {
+        btCollisionWorld::objectQuerySingle(&shape, from, to, const_cast<btCollisionObject*>(object),
+                                            object->getCollisionShape(), object->getWorldTransform(),
+                                            callback, 0.f);
+    }
+    if (reach.owners.empty()) {
+        return;
+    }
+    CapsuleSweep sweep(from.getOrigin() - reach.halfAxis, from.getOrigin() + reach.halfAxis, reach.radius,
+                       to.getOrigin() - from.getOrigin());
+    const btCollisionObject* owner = nullptr;
+    for (std::size_t i = 0; i < reach.owners.size(); ++i) {
+        if (sweep.Triangle(reach.corners[3 * i], reach.corners[3 * i + 1], reach.corners[3 * i + 2])) {
+            owner = reach.owners[i];
+        }
+    }
+    if (owner != nullptr && sweep.Fraction() < callback.m_closestHitFraction) {
+        callback.m_closestHitFraction = sweep.Fraction();
+        callback.m_hitNormalWorld = sweep.Normal();
+        callback.m_hitPointWorld = sweep.Point();
+        callback.m_hitCollisionObject = owner;
+    }
+}
+
 }  // namespace
 
 void PhysicsWorld::Depenetrate(KinematicBody& body, const std::vector<Collider*>& swept) {
@@ -641,6 +781,17 @@ void PhysicsWorld::MoveBody(KinematicBody& body, const std::vector<Collider*>& c
         return;
     }
 
+    thread_local std::vector<Reach> reaches;
+    if (reaches.size() < swept.size()) {
+        reaches.resize(swept.size());
+    }
+    const float reachDistance = motion.Magnitude() + body._skinWidth;
+    for (std::size_t i = 0; i < swept.size(); ++i) {
+        const auto* shape = static_cast<const btConvexShape*>(swept[i]->_shape.get());
+        GatherReach(*_world, *this, body, swept[i]->GetGameObject().Layer(), *shape,
+                    swept[i]->_object->getWorldTransform(), reachDistance, reaches[i]);
+    }
+
     const float skin = body._skinWidth;
     const float walkableY = std::cos(body._slopeLimit * Mathf::Deg2Rad);
     Vector3 offset;  // how far the body has moved this step
@@ -656,7 +807,8 @@ void PhysicsWorld::MoveBody(KinematicBody& body, const std::vector<Collider*>& c
         Vector3 normal;
         Collider* hitSelf = nullptr;
         Collider* hitOther = nullptr;
-        for (Collider* collider : swept) {
+        for (std::size_t i = 0; i < swept.size(); ++i) {
+            Collider* collider = swept[i];
             const auto* shape = static_cast<const btConvexShape*>(collider->_shape.get());
             btTransform from = collider->_object->getWorldTransform();
             from.setOrigin(from.getOrigin() + ToBt(offset));
@@ -664,7 +816,7 @@ void PhysicsWorld::MoveBody(KinematicBody& body, const std::vector<Collider*>& c
             to.setOrigin(from.getOrigin() + ToBt(remaining));
             SweepCallback callback(*this, body, collider->GetGameObject().Layer(), from.getOrigin(),
                                    to.getOrigin());
-            SweepShape(*_world, *shape, from, to, callback, _sweptMeshes);
+            SweepReach(*shape, from, to, reaches[i], callback);
             if (callback.hasHit() && callback.m_closestHitFraction < nearest) {
                 nearest = callback.m_closestHitFraction;
                 normal = FromBt(callback.m_hitNormalWorld).Normalized();
