@@ -14,6 +14,7 @@
 #include "engine/physics/CapsuleSweep.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/KinematicBody.h"
+#include "engine/physics/PrimitiveRay.h"
 
 namespace engine {
 namespace {
@@ -1072,24 +1073,65 @@ bool Accepts(const Collider& collider, const PhysicsWorld::QueryFilter& filter) 
     return filter.ignore == nullptr || !IsUnder(object, filter.ignore);
 }
 
+// Boxes, spheres and capsules along the ray are solved in closed form as the broadphase finds them (the
+// callback's filter is the one place Bullet hands each over); meshes go through Bullet's own walk.
 struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
     ClosestRay(const PhysicsWorld::QueryFilter& filter, btVector3 from, btVector3 to)
         : ClosestRayResultCallback(from, to), _filter(filter) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const Collider* c = ColliderOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        return c != nullptr && Accepts(*c, _filter);
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const Collider* c = ColliderOf(object);
+        if (c == nullptr || !Accepts(*c, _filter)) {
+            return false;
+        }
+        if (!PrimitiveRay::Solves(*object)) {
+            return true;
+        }
+        PrimitiveRay::Hit hit{};
+        if (PrimitiveRay::Cast(*object, m_rayFromWorld, m_rayToWorld, hit) &&
+            hit.fraction < solved.fraction) {
+            solved = hit;
+            solvedObject = object;
+        }
+        return false;
+    }
+    // The nearest of Bullet's hits and the solved ones.
+    void Merge() {
+        if (solvedObject != nullptr && solved.fraction < m_closestHitFraction) {
+            m_closestHitFraction = solved.fraction;
+            m_collisionObject = solvedObject;
+            m_hitNormalWorld = solved.normal;
+        }
     }
     const PhysicsWorld::QueryFilter& _filter;
+    mutable PrimitiveRay::Hit solved{1.f, {0.f, 0.f, 0.f}};
+    mutable const btCollisionObject* solvedObject = nullptr;
 };
 
 struct AllRays : btCollisionWorld::AllHitsRayResultCallback {
     AllRays(const PhysicsWorld::QueryFilter& filter, btVector3 from, btVector3 to)
         : AllHitsRayResultCallback(from, to), _filter(filter) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const Collider* c = ColliderOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        return c != nullptr && Accepts(*c, _filter);
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const Collider* c = ColliderOf(object);
+        if (c == nullptr || !Accepts(*c, _filter)) {
+            return false;
+        }
+        if (!PrimitiveRay::Solves(*object)) {
+            return true;
+        }
+        PrimitiveRay::Hit hit{};
+        if (PrimitiveRay::Cast(*object, m_rayFromWorld, m_rayToWorld, hit)) {
+            solved.push_back({object, hit});
+        }
+        return false;
     }
     const PhysicsWorld::QueryFilter& _filter;
+    struct Solved {
+        const btCollisionObject* object;
+        PrimitiveRay::Hit hit;
+    };
+    mutable std::vector<Solved> solved;
 };
 
 struct ClosestSweep : btCollisionWorld::ClosestConvexResultCallback {
@@ -1119,6 +1161,7 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
     const btVector3 to = ToBt(origin + unit * length);
     ClosestRay callback(filter, from, to);
     _world->rayTest(from, to, callback);
+    callback.Merge();
     if (!callback.hasHit()) {
         return false;
     }
@@ -1142,6 +1185,11 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vector3 origin, Vector3 directi
     const btVector3 to = ToBt(origin + unit * length);
     AllRays callback(filter, from, to);
     _world->rayTest(from, to, callback);
+    for (const AllRays::Solved& s : callback.solved) {
+        callback.m_collisionObjects.push_back(s.object);
+        callback.m_hitFractions.push_back(s.hit.fraction);
+        callback.m_hitNormalWorld.push_back(s.hit.normal);
+    }
     for (int i = 0; i < callback.m_collisionObjects.size(); ++i) {
         Collider* collider = ColliderOf(callback.m_collisionObjects[i]);
         const float distance = callback.m_hitFractions[i] * length;
