@@ -115,6 +115,7 @@ void PhysicsWorld::Register(Collider& collider) {
         collider._object->setUserPointer(&collider);
     }
     collider._synced = false;
+    ++_membership;
     collider._registration = static_cast<int>(_colliders.size());
     _colliders.push_back(&collider);
     SyncCollider(collider);
@@ -126,6 +127,7 @@ void PhysicsWorld::Unregister(Collider& collider) {
         return;
     }
     _world->removeCollisionObject(collider._object.get());
+    ++_membership;
     _colliders[static_cast<std::size_t>(collider._registration)] = nullptr;
     ++_colliderHoles;
     collider._registration = -1;
@@ -159,6 +161,7 @@ void PhysicsWorld::Register(KinematicBody& body) {
     body._stepEndValid = false;
     _bodies.push_back(&body);
     ++_bodyEpoch;
+    ++_membership;
 }
 
 void PhysicsWorld::Unregister(KinematicBody& body) {
@@ -172,6 +175,7 @@ void PhysicsWorld::Unregister(KinematicBody& body) {
     body._registration = -1;
     body._grounded = false;
     ++_bodyEpoch;
+    ++_membership;
 }
 
 void PhysicsWorld::AddStepListener(std::weak_ptr<PhysicsStepListener> listener) {
@@ -324,13 +328,17 @@ void PhysicsWorld::Step(float dt) {
     _stepping = true;
     SyncMoved();
 
-    _bodyColliders.assign(_bodies.size(), {});
-    for (Collider* collider : _colliders) {
-        if (collider == nullptr) {
-            continue;
-        }
-        if (KinematicBody* body = collider->AttachedBody()) {
-            _bodyColliders[static_cast<std::size_t>(body->_registration)].push_back(collider);
+    // Who moves with which body changes only when a collider or a body joins or leaves.
+    if (_bodyCollidersMembership != _membership) {
+        _bodyCollidersMembership = _membership;
+        _bodyColliders.assign(_bodies.size(), {});
+        for (Collider* collider : _colliders) {
+            if (collider == nullptr) {
+                continue;
+            }
+            if (KinematicBody* body = collider->AttachedBody()) {
+                _bodyColliders[static_cast<std::size_t>(body->_registration)].push_back(collider);
+            }
         }
     }
     // Bodies in registration order. Nothing runs between the moves, so the lists stay valid.
@@ -889,6 +897,17 @@ bool PhysicsWorld::Pair::operator<(const Pair& o) const {
     return b->InstanceId() < o.b->InstanceId();
 }
 
+const std::vector<Collider*>& PhysicsWorld::BodyCollidersInOrder() {
+    if (_orderedMembership != _membership) {
+        _orderedMembership = _membership;
+        _orderedBodyColliders.clear();
+        for (const auto& list : _bodyColliders) {
+            _orderedBodyColliders.insert(_orderedBodyColliders.end(), list.begin(), list.end());
+        }
+    }
+    return _orderedBodyColliders;
+}
+
 void PhysicsWorld::CollectPairs(std::vector<Pair>& triggers, std::vector<Pair>& contacts) {
     const auto add = [](std::vector<Pair>& into, Collider* x, Collider* y) {
         if (y->InstanceId() < x->InstanceId()) {
@@ -931,8 +950,8 @@ void PhysicsWorld::CollectPairs(std::vector<Pair>& triggers, std::vector<Pair>& 
     // Overlaps. Only colliders under a body ask, so a pair of two static colliders never counts and static
     // triggers are found from the body side. A swept body's solid collider only looks for triggers (its
     // contacts came from the sweep); everything else looks for both.
-    for (Collider* self : _colliders) {
-        if (self == nullptr || !self->IsConvex()) {
+    for (Collider* self : BodyCollidersInOrder()) {
+        if (!Participates(*self) || !self->IsConvex()) {
             continue;
         }
         const KinematicBody* body = self->AttachedBody();

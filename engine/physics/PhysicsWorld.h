@@ -153,6 +153,12 @@ class PhysicsWorld {
     std::vector<Pair> _contactPairs;
     // This step: each body's colliders (by body slot), and what the swept bodies ran into.
     std::vector<std::vector<Collider*>> _bodyColliders;
+    // Bumped whenever a collider or a body joins or leaves; the lists above and below are remade then.
+    std::uint64_t _membership = 1;
+    std::uint64_t _bodyCollidersMembership = 0;
+    std::uint64_t _orderedMembership = 0;
+    std::vector<Collider*> _orderedBodyColliders;  // every body's colliders, body by body
+    const std::vector<Collider*>& BodyCollidersInOrder();
     std::vector<Pair> _sweepContacts;
     // Where a kinematic body's sweep first touched something it has passed by the end of the step.
     struct SweepTouch {
