@@ -12,7 +12,12 @@ namespace {
 constexpr float TouchTolerance = 1e-4f;
 constexpr int MaxSteps = 24;
 
-btVector3 ClosestOnTriangle(const btVector3& x, const btVector3& a, const btVector3& b, const btVector3& c) {
+// The point of triangle a-b-c nearest `x`; `inside` tells whether it lies within the face (x is over it).
+btVector3 ClosestOnTriangle(const btVector3& x, const btVector3& a, const btVector3& b, const btVector3& c,
+                            bool* inside = nullptr) {
+    if (inside != nullptr) {
+        *inside = false;
+    }
     const btVector3 ab = b - a;
     const btVector3 ac = c - a;
     const btVector3 ax = x - a;
@@ -44,6 +49,9 @@ btVector3 ClosestOnTriangle(const btVector3& x, const btVector3& a, const btVect
     const float va = d3 * d6 - d5 * d4;
     if (va <= 0.f && d4 - d3 >= 0.f && d5 - d6 >= 0.f) {
         return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
+    }
+    if (inside != nullptr) {
+        *inside = true;
     }
     const float denominator = 1.f / (va + vb + vc);
     return a + ab * (vb * denominator) + ac * (vc * denominator);
@@ -113,8 +121,14 @@ void ClosestSegmentTriangle(const btVector3& p, const btVector3& q, const btVect
             onTriangle = t;
         }
     };
-    consider(p, ClosestOnTriangle(p, a, b, c));
-    consider(q, ClosestOnTriangle(q, a, b, c));
+    bool pOver = false;
+    bool qOver = false;
+    consider(p, ClosestOnTriangle(p, a, b, c, &pOver));
+    consider(q, ClosestOnTriangle(q, a, b, c, &qOver));
+    // A segment wholly over the face and not crossing it is nearest at one of its ends.
+    if (pOver && qOver) {
+        return;
+    }
     const btVector3* corners[3] = {&a, &b, &c};
     for (int i = 0; i < 3; ++i) {
         btVector3 s;
