@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 
 namespace engine {
@@ -141,7 +142,17 @@ void ClosestSegmentTriangle(const btVector3& p, const btVector3& q, const btVect
 }  // namespace
 
 CapsuleSweep::CapsuleSweep(const btVector3& a, const btVector3& b, float radius, const btVector3& motion)
-    : _a(a), _b(b), _radius(radius), _motion(motion) {}
+    : _a(a), _b(b), _radius(radius), _motion(motion) {
+    const btVector3 grow(radius + TouchTolerance, radius + TouchTolerance, radius + TouchTolerance);
+    _sweptMin = a;
+    _sweptMax = a;
+    for (const btVector3& p : {b, a + motion, b + motion}) {
+        _sweptMin.setMin(p);
+        _sweptMax.setMax(p);
+    }
+    _sweptMin -= grow;
+    _sweptMax += grow;
+}
 
 btVector3 CapsuleSweep::HalfExtents() const {
     const btVector3 half = (_b - _a) * 0.5f;
@@ -149,6 +160,11 @@ btVector3 CapsuleSweep::HalfExtents() const {
 }
 
 bool CapsuleSweep::Triangle(const btVector3& p, const btVector3& q, const btVector3& r) {
+    for (int i = 0; i < 3; ++i) {
+        if (std::max({p[i], q[i], r[i]}) < _sweptMin[i] || std::min({p[i], q[i], r[i]}) > _sweptMax[i]) {
+            return false;
+        }
+    }
     const btVector3 n = (q - p).cross(r - p);
     const float area = n.length();
     if (area < 1e-12f) {

@@ -38,6 +38,8 @@ class CapsuleSweep {
     btVector3 _b;
     float _radius;
     btVector3 _motion;
+    btVector3 _sweptMin;  // the box around everything the capsule passes through
+    btVector3 _sweptMax;
     bool _hit = false;
     float _fraction = 1.f;
     btVector3 _normal{0.f, 1.f, 0.f};
