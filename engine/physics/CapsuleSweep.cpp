@@ -154,6 +154,37 @@ CapsuleSweep::CapsuleSweep(const btVector3& a, const btVector3& b, float radius,
     _sweptMax += grow;
 }
 
+float CapsuleSweep::SegmentDistance(const btVector3& p1, const btVector3& q1, const btVector3& p2,
+                                    const btVector3& q2) {
+    btVector3 on1;
+    btVector3 on2;
+    ClosestOnSegments(p1, q1, p2, q2, on1, on2);
+    return (on1 - on2).length();
+}
+
+float CapsuleSweep::SegmentBoxDistance(const btVector3& a, const btVector3& b, const btVector3& half) {
+    const auto toBox = [&half](const btVector3& x) {
+        const btVector3 outside(std::max(std::fabs(x.x()) - half.x(), 0.f),
+                                std::max(std::fabs(x.y()) - half.y(), 0.f),
+                                std::max(std::fabs(x.z()) - half.z(), 0.f));
+        return outside.length();
+    };
+    // The distance to a convex set along a segment is convex: narrow in on its least by thirds.
+    float low = 0.f;
+    float high = 1.f;
+    const btVector3 ab = b - a;
+    for (int i = 0; i < 28 && ab.length2() > 0.f; ++i) {
+        const float m1 = low + (high - low) / 3.f;
+        const float m2 = high - (high - low) / 3.f;
+        if (toBox(a + ab * m1) <= toBox(a + ab * m2)) {
+            high = m2;
+        } else {
+            low = m1;
+        }
+    }
+    return toBox(a + ab * ((low + high) * 0.5f));
+}
+
 btVector3 CapsuleSweep::HalfExtents() const {
     const btVector3 half = (_b - _a) * 0.5f;
     return {std::fabs(half.x()) + _radius, std::fabs(half.y()) + _radius, std::fabs(half.z()) + _radius};

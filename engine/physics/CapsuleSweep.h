@@ -20,6 +20,12 @@ class CapsuleSweep {
     // Keeps the triangle when it is touched earlier than every triangle before it (and says so).
     bool Triangle(const btVector3& p, const btVector3& q, const btVector3& r);
 
+    // Between segments p1-q1 and p2-q2 (either may be a point).
+    static float SegmentDistance(const btVector3& p1, const btVector3& q1, const btVector3& p2,
+                                 const btVector3& q2);
+    // Between segment a-b and the box of those half extents about the origin.
+    static float SegmentBoxDistance(const btVector3& a, const btVector3& b, const btVector3& half);
+
     bool HasHit() const { return _hit; }
     // Of the motion, 0 to 1, at the first touch.
     float Fraction() const { return _fraction; }

@@ -897,6 +897,95 @@ bool PhysicsWorld::Pair::operator<(const Pair& o) const {
     return b->InstanceId() < o.b->InstanceId();
 }
 
+namespace {
+
+// A capsule or sphere as a segment and a radius; false for other shapes.
+bool RoundShape(const btCollisionObject& object, btVector3& a, btVector3& b, float& radius) {
+    const btCollisionShape* shape = object.getCollisionShape();
+    const btTransform& pose = object.getWorldTransform();
+    a = b = pose.getOrigin();
+    switch (shape->getShapeType()) {
+        case SPHERE_SHAPE_PROXYTYPE:
+            radius = static_cast<const btSphereShape*>(shape)->getRadius();
+            return true;
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            const auto* capsule = static_cast<const btCapsuleShape*>(shape);
+            const btVector3 half = pose.getBasis().getColumn(capsule->getUpAxis()) * capsule->getHalfHeight();
+            a -= half;
+            b += half;
+            radius = capsule->getRadius();
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+// Whether the round shape a-b (radius) touches or enters the object's box, sphere or capsule; `solved`
+// is false for other shapes.
+bool RoundTouches(const btVector3& a, const btVector3& b, float radius, const btCollisionObject& other,
+                  bool& solved) {
+    solved = true;
+    btVector3 oa;
+    btVector3 ob;
+    float otherRadius = 0.f;
+    if (RoundShape(other, oa, ob, otherRadius)) {
+        return CapsuleSweep::SegmentDistance(a, b, oa, ob) <= radius + otherRadius;
+    }
+    if (other.getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+        const btTransform inverse = other.getWorldTransform().inverse();
+        const btVector3 half =
+            static_cast<const btBoxShape*>(other.getCollisionShape())->getHalfExtentsWithMargin();
+        return CapsuleSweep::SegmentBoxDistance(inverse(a), inverse(b), half) <= radius;
+    }
+    solved = false;
+    return false;
+}
+
+}  // namespace
+
+bool PhysicsWorld::FindTriggersSolved(Collider& self, const std::function<bool(const Collider&)>& accept,
+                                      std::vector<Pair>& triggers) {
+    btVector3 a;
+    btVector3 b;
+    float radius = 0.f;
+    const btCollisionObject& object = *self._object;
+    if (!RoundShape(object, a, b, radius)) {
+        return false;
+    }
+    btVector3 min;
+    btVector3 max;
+    self._shape->getAabb(object.getWorldTransform(), min, max);
+    thread_local std::vector<const btCollisionObject*> found;
+    found.clear();
+    ProxyCollector collector(found);
+    _broadphase->aabbTest(min, max, collector);
+    for (const btCollisionObject* candidate : found) {
+        Collider* other = ColliderOf(candidate);
+        if (candidate == &object || other == nullptr || !accept(*other)) {
+            continue;
+        }
+        bool solved = false;
+        bool touches = RoundTouches(a, b, radius, *candidate, solved);
+        if (!solved) {
+            ContactCollector pair(&object);
+            pair.accept = [other](const Collider& c) { return &c == other; };
+            _world->contactPairTest(const_cast<btCollisionObject*>(&object),
+                                    const_cast<btCollisionObject*>(candidate), pair);
+            touches = !pair.found.empty() && pair.found.front().distance <= 0.f;
+        }
+        if (touches) {
+            Collider* x = &self;
+            Collider* y = other;
+            if (y->InstanceId() < x->InstanceId()) {
+                std::swap(x, y);
+            }
+            triggers.push_back({x, y});
+        }
+    }
+    return true;
+}
+
 const std::vector<Collider*>& PhysicsWorld::BodyCollidersInOrder() {
     if (_orderedMembership != _membership) {
         _orderedMembership = _membership;
@@ -966,6 +1055,9 @@ void PhysicsWorld::CollectPairs(std::vector<Pair>& triggers, std::vector<Pair>& 
                    other.AttachedBody() != body && LayersCollide(layer, other.GetGameObject().Layer());
         };
         const float contactThreshold = body->_skinWidth * 2.f;
+        if (triggersOnly && FindTriggersSolved(*self, collector.accept, triggers)) {
+            continue;
+        }
         collector.m_closestDistanceThreshold = triggersOnly ? 0.f : contactThreshold;
         _world->contactTest(self->_object.get(), collector);
 

@@ -122,6 +122,10 @@ class PhysicsWorld {
     void Depenetrate(KinematicBody& body, const std::vector<Collider*>& swept);
     void SweepPlacedMove(KinematicBody& body, const std::vector<Collider*>& colliders);
     void CollectPairs(std::vector<Pair>& triggers, std::vector<Pair>& contacts);
+    // The triggers a capsule or sphere overlaps, solved in closed form for boxes, spheres and capsules;
+    // false (nothing done) when `self` is another shape.
+    bool FindTriggersSolved(Collider& self, const std::function<bool(const Collider&)>& accept,
+                            std::vector<Pair>& triggers);
     void DeliverTriggerExits(const std::vector<Pair>& exits);
     void DeliverTriggerEnters(const std::vector<Pair>& enters);
     void DeliverCollisionEnters(const std::vector<Pair>& enters);

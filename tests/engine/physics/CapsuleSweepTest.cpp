@@ -242,5 +242,30 @@ TEST(CapsuleSweepTest, KeepsTheEarliestTriangle) {
     EXPECT_NEAR(shelfFirst.Point().y(), 1.f, 1e-3f);
 }
 
+TEST(CapsuleSweepTest, DistancesBetweenSegmentsAndToBoxes) {
+    struct Case {
+        const char* name;
+        btVector3 a, b;
+        float toUnitBox;           // half extents 1
+        float toCrossingSegments;  // from (0,-1,1)-(0,1,1)
+    };
+    const Case cases[] = {
+        {"a point at the centre", {0, 0, 0}, {0, 0, 0}, 0.f, 1.f},
+        {"through the box", {-3, 0, 0}, {3, 0, 0}, 0.f, 1.f},
+        {"level above it", {-3, 2, 0}, {3, 2, 0}, 1.f, std::sqrt(2.f)},
+        {"beside a face, along it", {2, -3, 0}, {2, 3, 0}, 1.f, std::sqrt(5.f)},
+        {"off a corner", {2, 2, 2}, {3, 3, 3}, std::sqrt(3.f), std::sqrt(6.f)},
+        {"nearest at an end, off an edge", {3, 0, 3}, {0, 0, 6}, std::sqrt(8.f), std::sqrt(12.5f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NEAR(CapsuleSweep::SegmentBoxDistance(c.a, c.b, {1, 1, 1}), c.toUnitBox, 1e-3f);
+        EXPECT_NEAR(CapsuleSweep::SegmentDistance(c.a, c.b, {0, -1, 1}, {0, 1, 1}), c.toCrossingSegments,
+                    1e-3f);
+        EXPECT_NEAR(CapsuleSweep::SegmentDistance({0, -1, 1}, {0, 1, 1}, c.a, c.b), c.toCrossingSegments,
+                    1e-3f);
+    }
+}
+
 }  // namespace
 }  // namespace engine

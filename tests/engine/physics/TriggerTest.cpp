@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/physics/Physics.h"
@@ -322,6 +324,62 @@ TEST_F(TriggerTest, TheCollisionTellsTheOtherSideAndWhereTheyTouch) {
     EXPECT_EQ(c.thisCollider, &sphere);
     EXPECT_NEAR(c.point.z, 4.5f, 0.02f);
     EXPECT_NEAR(c.normal.z, -1.f, 0.01f);
+}
+
+TEST_F(TriggerTest, AWalkingBodyEntersAndLeavesTriggersWhereTheirShapesBeginAndEnd) {
+    struct Crossing {
+        const char* name;
+        float enterX;  // the soldier's x when his capsule (radius 0.35) first touches it
+        float exitX;   // and when it has left it behind
+    };
+    // A box turned 45 degrees (corner first), a sphere and a capsule lying across the path.
+    GameObject& box = MakeBox("Box", {3.f, 0.9f, 0.f}, {1.f, 1.f, 1.f}, true);
+    box.GetTransform().SetRotation(Quaternion::Euler(0.f, 45.f, 0.f));
+    GameObject& ball = GameObject::Create("Ball");
+    ball.GetTransform().SetPosition({6.f, 0.9f, 0.f});
+    auto& sphere = ball.AddComponent<SphereCollider>();
+    sphere.SetRadius(0.5f);
+    sphere.SetIsTrigger(true);
+    GameObject& bar = GameObject::Create("Bar");
+    bar.GetTransform().SetPosition({9.f, 0.9f, 0.f});
+    auto& capsule = bar.AddComponent<CapsuleCollider>();
+    capsule.SetRadius(0.3f);
+    capsule.SetHeight(3.f);
+    capsule.SetDirection(CapsuleCollider::Direction::Z);
+    capsule.SetIsTrigger(true);
+    const float corner = 0.5f * std::sqrt(2.f);
+    const Crossing crossings[] = {
+        {"Box", 3.f - corner - 0.35f, 3.f + corner + 0.35f},
+        {"Ball", 6.f - 0.85f, 6.f + 0.85f},
+        {"Bar", 9.f - 0.65f, 9.f + 0.65f},
+    };
+
+    struct Where : Component {
+        std::vector<std::pair<std::string, float>> enters, exits;
+        void OnTriggerEnter(Collider& other) override {
+            enters.emplace_back(other.GetGameObject().Name(), GetTransform().Position().x);
+        }
+        void OnTriggerExit(Collider& other) override {
+            exits.emplace_back(other.GetGameObject().Name(), GetTransform().Position().x);
+        }
+    };
+    auto soldier = MakeSoldier("Soldier", {0.f, 0.f, 0.f});
+    auto& where = soldier.object->AddComponent<Where>();
+    soldier.body->SetVelocity({1.f, 0.f, 0.f});  // 2 cm a step, in the air
+    runtime.StepFrames(600);
+
+    ASSERT_EQ(where.enters.size(), 3u);
+    ASSERT_EQ(where.exits.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(crossings[i].name);
+        EXPECT_EQ(where.enters[i].first, crossings[i].name);
+        EXPECT_EQ(where.exits[i].first, crossings[i].name);
+        // Heard at the first step that reaches it, within one step of 2 cm.
+        EXPECT_GE(where.enters[i].second, crossings[i].enterX - 1e-3f);
+        EXPECT_LT(where.enters[i].second, crossings[i].enterX + 0.021f);
+        EXPECT_GT(where.exits[i].second, crossings[i].exitX - 1e-3f);
+        EXPECT_LT(where.exits[i].second, crossings[i].exitX + 0.021f);
+    }
 }
 
 // A small fast sphere and a wall two centimetres thin across its path at z = 5.
