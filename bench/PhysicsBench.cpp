@@ -386,28 +386,9 @@ std::vector<FieldRay> FieldRays(int count) {
     return rays;
 }
 
-// One ray through a world of `colliders` boxes in which nothing moved since the last step.
-void BM_PhysicsRay(benchmark::State& state) {
-    engine::testing::SteppedRuntime runtime(OneFixedStepPerFrame());
-    const int count = static_cast<int>(state.range(0));
-    BuildBoxField(count);
-    const std::vector<FieldRay> rays = FieldRays(count);
-    runtime.StepFrames(1);
-    std::size_t i = 0;
-    int hits = 0;
-    for (auto _ : state) {
-        const FieldRay& ray = rays[i++ % rays.size()];
-        engine::RaycastHit hit;
-        hits += engine::Physics::Raycast(ray.origin, ray.direction, 1000.f, hit) ? 1 : 0;
-    }
-    benchmark::DoNotOptimize(hits);
-    state.counters["colliders"] = count;
-    state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_PhysicsRay)->Arg(100)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);
-
-// The same ray when one box was moved just before it (a door, a soldier turning between two looks).
-void BM_PhysicsRayAfterMove(benchmark::State& state) {
+// Rays through a world of `colliders` boxes; with `moveOne`, one box is turned just before each ray (a
+// door, a soldier turning between two looks), so the query must place it first.
+void RunFieldRays(benchmark::State& state, bool moveOne) {
     engine::testing::SteppedRuntime runtime(OneFixedStepPerFrame());
     const int count = static_cast<int>(state.range(0));
     std::vector<engine::Transform*> boxes = BuildBoxField(count);
@@ -416,8 +397,10 @@ void BM_PhysicsRayAfterMove(benchmark::State& state) {
     std::size_t i = 0;
     int hits = 0;
     for (auto _ : state) {
-        engine::Transform& moved = *boxes[(i * 37) % boxes.size()];
-        moved.SetRotation(engine::Quaternion::Euler(0.f, static_cast<float>(i % 360), 0.f));
+        if (moveOne) {
+            boxes[(i * 37) % boxes.size()]->SetRotation(
+                engine::Quaternion::Euler(0.f, static_cast<float>(i % 360), 0.f));
+        }
         const FieldRay& ray = rays[i++ % rays.size()];
         engine::RaycastHit hit;
         hits += engine::Physics::Raycast(ray.origin, ray.direction, 1000.f, hit) ? 1 : 0;
@@ -425,6 +408,16 @@ void BM_PhysicsRayAfterMove(benchmark::State& state) {
     benchmark::DoNotOptimize(hits);
     state.counters["colliders"] = count;
     state.SetItemsProcessed(state.iterations());
+}
+
+// In a world where nothing moved since the last step.
+void BM_PhysicsRay(benchmark::State& state) {
+    RunFieldRays(state, false);
+}
+BENCHMARK(BM_PhysicsRay)->Arg(100)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);
+
+void BM_PhysicsRayAfterMove(benchmark::State& state) {
+    RunFieldRays(state, true);
 }
 BENCHMARK(BM_PhysicsRayAfterMove)->Arg(100)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);
 

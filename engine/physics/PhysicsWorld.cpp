@@ -1186,25 +1186,36 @@ bool Accepts(const Collider& collider, const PhysicsWorld::QueryFilter& filter) 
 
 // Boxes, spheres and capsules along the ray are solved in closed form as the broadphase finds them (the
 // callback's filter is the one place Bullet hands each over); meshes go through Bullet's own walk.
+// Answers whether Bullet is to test the object; a solved hit goes to `solved`.
+template <typename Solved>
+bool LeftToBullet(btBroadphaseProxy* proxy, const PhysicsWorld::QueryFilter& filter, const btVector3& from,
+                  const btVector3& to, Solved&& solved) {
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    const Collider* c = ColliderOf(object);
+    if (c == nullptr || !Accepts(*c, filter)) {
+        return false;
+    }
+    if (!PrimitiveRay::Solves(*object)) {
+        return true;
+    }
+    PrimitiveRay::Hit hit{};
+    if (PrimitiveRay::Cast(*object, from, to, hit)) {
+        solved(object, hit);
+    }
+    return false;
+}
+
 struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
     ClosestRay(const PhysicsWorld::QueryFilter& filter, btVector3 from, btVector3 to)
         : ClosestRayResultCallback(from, to), _filter(filter) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        const Collider* c = ColliderOf(object);
-        if (c == nullptr || !Accepts(*c, _filter)) {
-            return false;
-        }
-        if (!PrimitiveRay::Solves(*object)) {
-            return true;
-        }
-        PrimitiveRay::Hit hit{};
-        if (PrimitiveRay::Cast(*object, m_rayFromWorld, m_rayToWorld, hit) &&
-            hit.fraction < solved.fraction) {
-            solved = hit;
-            solvedObject = object;
-        }
-        return false;
+        return LeftToBullet(proxy, _filter, m_rayFromWorld, m_rayToWorld,
+                            [this](const btCollisionObject* object, const PrimitiveRay::Hit& hit) {
+                                if (hit.fraction < solved.fraction) {
+                                    solved = hit;
+                                    solvedObject = object;
+                                }
+                            });
     }
     // The nearest of Bullet's hits and the solved ones.
     void Merge() {
@@ -1223,19 +1234,10 @@ struct AllRays : btCollisionWorld::AllHitsRayResultCallback {
     AllRays(const PhysicsWorld::QueryFilter& filter, btVector3 from, btVector3 to)
         : AllHitsRayResultCallback(from, to), _filter(filter) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        const Collider* c = ColliderOf(object);
-        if (c == nullptr || !Accepts(*c, _filter)) {
-            return false;
-        }
-        if (!PrimitiveRay::Solves(*object)) {
-            return true;
-        }
-        PrimitiveRay::Hit hit{};
-        if (PrimitiveRay::Cast(*object, m_rayFromWorld, m_rayToWorld, hit)) {
-            solved.push_back({object, hit});
-        }
-        return false;
+        return LeftToBullet(proxy, _filter, m_rayFromWorld, m_rayToWorld,
+                            [this](const btCollisionObject* object, const PrimitiveRay::Hit& hit) {
+                                solved.push_back({object, hit});
+                            });
     }
     const PhysicsWorld::QueryFilter& _filter;
     struct Solved {

@@ -60,6 +60,12 @@ GameObject& MakeSphereTrigger(const std::string& name, Vector3 position, float r
     return object;
 }
 
+// Keeps every collision its object hears.
+struct CollisionRecorder : Component {
+    std::vector<Collision> seen;
+    void OnCollisionEnter(const Collision& collision) override { seen.push_back(collision); }
+};
+
 class TriggerTest : public ::testing::Test {
   protected:
     testing::SteppedRuntime runtime{OneStepPerFrame()};
@@ -304,17 +310,13 @@ TEST_F(TriggerTest, ABodyWalkingAlongAWallTouchesGroundAndWallOnceEach) {
 
 TEST_F(TriggerTest, TheCollisionTellsTheOtherSideAndWhereTheyTouch) {
     MakeGround();
-    struct Recorder : Component {
-        std::vector<Collision> seen;
-        void OnCollisionEnter(const Collision& collision) override { seen.push_back(collision); }
-    };
     GameObject& wall = MakeBox("Wall", {0.f, 1.5f, 5.f}, {10.f, 3.f, 1.f});
     GameObject& grenade = GameObject::Create("Grenade");
     grenade.GetTransform().SetPosition({1.f, 1.f, 4.45f});
     auto& sphere = grenade.AddComponent<SphereCollider>();
     sphere.SetRadius(0.1f);
     grenade.AddComponent<KinematicBody>().SetIsKinematic(true);
-    auto& recorder = grenade.AddComponent<Recorder>();
+    auto& recorder = grenade.AddComponent<CollisionRecorder>();
     runtime.StepFrames(1);
 
     ASSERT_EQ(recorder.seen.size(), 1u);
@@ -403,17 +405,13 @@ TEST_F(TriggerTest, AFastSmallBodyDoesNotPassAThinWallUnheard) {
     for (const FastSphereCase& c : cases) {
         SCOPED_TRACE(c.name);
         testing::SteppedRuntime inner(OneStepPerFrame());
-        struct Recorder : Component {
-            std::vector<Collision> seen;
-            void OnCollisionEnter(const Collision& collision) override { seen.push_back(collision); }
-        };
         GameObject& wall = MakeBox("Wall", {0.f, 1.5f, 5.f}, {6.f, 3.f, 0.02f});
         GameObject& grenade = GameObject::Create("Grenade");
         grenade.GetTransform().SetPosition({0.f, 1.f, 0.f});
         grenade.AddComponent<SphereCollider>().SetRadius(0.05f);
         auto& body = grenade.AddComponent<KinematicBody>();
         body.SetIsKinematic(c.kinematic);
-        auto& recorder = grenade.AddComponent<Recorder>();
+        auto& recorder = grenade.AddComponent<CollisionRecorder>();
         if (c.wallIgnored) {
             LayerMask::SetLayerName(9, "Glass");
             wall.SetLayer(9);
