@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <typeinfo>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -1205,29 +1208,129 @@ bool LeftToBullet(btBroadphaseProxy* proxy, const PhysicsWorld::QueryFilter& fil
     return false;
 }
 
-struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
-    ClosestRay(const PhysicsWorld::QueryFilter& filter, btVector3 from, btVector3 to)
-        : ClosestRayResultCallback(from, to), _filter(filter) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return LeftToBullet(proxy, _filter, m_rayFromWorld, m_rayToWorld,
-                            [this](const btCollisionObject* object, const PrimitiveRay::Hit& hit) {
-                                if (hit.fraction < solved.fraction) {
-                                    solved = hit;
-                                    solvedObject = object;
-                                }
-                            });
-    }
-    // The nearest of Bullet's hits and the solved ones.
-    void Merge() {
-        if (solvedObject != nullptr && solved.fraction < m_closestHitFraction) {
-            m_closestHitFraction = solved.fraction;
-            m_collisionObject = solvedObject;
-            m_hitNormalWorld = solved.normal;
+// The nearest hit along a ray. It walks the broadphase trees nearest box first and passes over every box
+// that begins beyond the nearest hit so far: Bullet's own walk visits every box the whole ray crosses,
+// which in a dense field is most of the cost.
+class NearestRay {
+  public:
+    NearestRay(const PhysicsWorld::QueryFilter& filter, const btVector3& from, const btVector3& to)
+        : _filter(filter), _from(from), _to(to) {
+        const btVector3 span = to - from;
+        for (int i = 0; i < 3; ++i) {
+            _inverse[i] = span[i] != 0.f ? 1.f / span[i] : std::numeric_limits<float>::infinity();
         }
     }
+
+    void Walk(const btDbvtBroadphase& broadphase) {
+        for (const btDbvt& set : broadphase.m_sets) {
+            float at = 0.f;
+            if (set.m_root != nullptr && Enters(set.m_root->volume, at)) {
+                Walk(set.m_root, at);
+            }
+        }
+    }
+
+    const btCollisionObject* object = nullptr;
+    float fraction = 1.f;
+    btVector3 normal{0.f, 0.f, 0.f};
+
+  private:
+    // Where the ray enters the box, as a fraction; false when it misses it or enters past the nearest hit.
+    bool Enters(const btDbvtVolume& box, float& at) const {
+        float enter = 0.f;
+        float leave = fraction;
+        for (int i = 0; i < 3; ++i) {
+            float t0 = (box.Mins()[i] - _from[i]) * _inverse[i];
+            float t1 = (box.Maxs()[i] - _from[i]) * _inverse[i];
+            if (std::isnan(t0) || std::isnan(t1)) {
+                // Parallel to this slab and on its edge: in when within it.
+                if (_from[i] < box.Mins()[i] || _from[i] > box.Maxs()[i]) {
+                    return false;
+                }
+                continue;
+            }
+            if (t0 > t1) {
+                std::swap(t0, t1);
+            }
+            enter = std::max(enter, t0);
+            leave = std::min(leave, t1);
+            if (enter > leave) {
+                return false;
+            }
+        }
+        at = enter;
+        return true;
+    }
+
+    void Walk(const btDbvtNode* root, float rootAt) {
+        thread_local std::vector<std::pair<const btDbvtNode*, float>> stack;
+        stack.clear();
+        stack.emplace_back(root, rootAt);
+        while (!stack.empty()) {
+            const auto [node, at] = stack.back();
+            stack.pop_back();
+            if (at > fraction) {
+                continue;
+            }
+            if (node->isleaf()) {
+                Test(static_cast<const btCollisionObject*>(
+                    static_cast<const btDbvtProxy*>(node->data)->m_clientObject));
+                continue;
+            }
+            float at0 = 0.f;
+            float at1 = 0.f;
+            const bool in0 = Enters(node->childs[0]->volume, at0);
+            const bool in1 = Enters(node->childs[1]->volume, at1);
+            // The nearer child is looked at first, so it goes on last.
+            if (in0 && in1) {
+                const bool firstNearer = at0 <= at1;
+                stack.emplace_back(firstNearer ? node->childs[1] : node->childs[0], firstNearer ? at1 : at0);
+                stack.emplace_back(firstNearer ? node->childs[0] : node->childs[1], firstNearer ? at0 : at1);
+            } else if (in0) {
+                stack.emplace_back(node->childs[0], at0);
+            } else if (in1) {
+                stack.emplace_back(node->childs[1], at1);
+            }
+        }
+    }
+
+    void Test(const btCollisionObject* candidate) {
+        const Collider* c = ColliderOf(candidate);
+        if (c == nullptr || !Accepts(*c, _filter)) {
+            return;
+        }
+        if (PrimitiveRay::Solves(*candidate)) {
+            PrimitiveRay::Hit hit{};
+            if (PrimitiveRay::Cast(*candidate, _from, _to, hit) && hit.fraction < fraction) {
+                Keep(candidate, hit.fraction, hit.normal);
+            }
+            return;
+        }
+        btCollisionWorld::ClosestRayResultCallback callback(_from, _to);
+        callback.m_closestHitFraction = fraction;
+        btTransform from;
+        from.setIdentity();
+        from.setOrigin(_from);
+        btTransform to = from;
+        to.setOrigin(_to);
+        btCollisionWorld::rayTestSingle(from, to, const_cast<btCollisionObject*>(candidate),
+                                        candidate->getCollisionShape(), candidate->getWorldTransform(),
+                                        callback);
+        if (callback.hasHit() && callback.m_closestHitFraction < fraction) {
+            Keep(candidate, callback.m_closestHitFraction, callback.m_hitNormalWorld);
+        }
+    }
+
+    void Keep(const btCollisionObject* hitObject, float hitFraction, const btVector3& hitNormal) {
+        object = hitObject;
+        fraction = hitFraction;
+        normal = hitNormal;
+    }
+
     const PhysicsWorld::QueryFilter& _filter;
-    mutable PrimitiveRay::Hit solved{1.f, {0.f, 0.f, 0.f}};
-    mutable const btCollisionObject* solvedObject = nullptr;
+    btVector3 _from;
+    btVector3 _to;
+    btVector3 _inverse;
 };
 
 struct AllRays : btCollisionWorld::AllHitsRayResultCallback {
@@ -1272,16 +1375,15 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
     const Vector3 unit = direction.Normalized();
     const btVector3 from = ToBt(origin);
     const btVector3 to = ToBt(origin + unit * length);
-    ClosestRay callback(filter, from, to);
-    _world->rayTest(from, to, callback);
-    callback.Merge();
-    if (!callback.hasHit()) {
+    NearestRay ray(filter, from, to);
+    ray.Walk(static_cast<const btDbvtBroadphase&>(*_broadphase));
+    if (ray.object == nullptr) {
         return false;
     }
-    hit.collider = ColliderOf(callback.m_collisionObject);
-    hit.distance = callback.m_closestHitFraction * length;
+    hit.collider = ColliderOf(ray.object);
+    hit.distance = ray.fraction * length;
     hit.point = origin + unit * hit.distance;
-    hit.normal = FromBt(callback.m_hitNormalWorld).Normalized();
+    hit.normal = FromBt(ray.normal).Normalized();
     return true;
 }
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <random>
+#include <string>
 
 #include "engine/physics/Physics.h"
 #include "tests/engine/physics/PhysicsScene.h"
@@ -365,6 +368,54 @@ TEST_F(QueryTest, SphereCastSkipsWhatItStartsInAndStopsAtTheFirstTouch) {
     EXPECT_EQ(hit.GetGameObject()->Name(), "Post");
     // Bullet rounds box edges by their margin (0.04 here), so the touch comes a little late at an edge.
     EXPECT_NEAR(hit.distance, 3.f - 0.1f - std::sqrt(0.5f * 0.5f - 0.4f * 0.4f), 0.04f);
+}
+
+TEST_F(QueryTest, TheNearestHitIsTheFirstOfAllHitsInACrowd) {
+    // Boxes, spheres and capsules of many sizes, turned and overlapping, over a ground mesh: whatever the
+    // order the shapes are looked at in, the nearest hit is the first of all the ray crosses.
+    MakeGround(30.f, -0.5f, 12);
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> place(-20.f, 20.f);
+    std::uniform_real_distribution<float> size(0.1f, 3.f);
+    std::uniform_real_distribution<float> angle(0.f, 360.f);
+    for (int i = 0; i < 300; ++i) {
+        GameObject& object = GameObject::Create("Shape" + std::to_string(i));
+        object.GetTransform().SetPosition({place(random), size(random), place(random)});
+        object.GetTransform().SetRotation(Quaternion::Euler(angle(random), angle(random), angle(random)));
+        switch (i % 3) {
+            case 0:
+                object.AddComponent<BoxCollider>().SetSize({size(random), size(random), size(random)});
+                break;
+            case 1:
+                object.AddComponent<SphereCollider>().SetRadius(size(random) * 0.5f);
+                break;
+            default: {
+                auto& capsule = object.AddComponent<CapsuleCollider>();
+                capsule.SetRadius(size(random) * 0.3f);
+                capsule.SetHeight(size(random) * 2.f);
+                break;
+            }
+        }
+    }
+    runtime.StepFrames(1);
+    int hits = 0;
+    for (int i = 0; i < 500; ++i) {
+        const Vector3 from{place(random) * 1.5f, size(random), place(random) * 1.5f};
+        const Vector3 to{place(random) * 1.5f, size(random) - 1.f, place(random) * 1.5f};
+        RaycastHit nearest;
+        const bool hit = Physics::Raycast(from, to - from, (to - from).Magnitude(), nearest);
+        const auto all = Physics::RaycastAll(from, to - from, (to - from).Magnitude());
+        ASSERT_EQ(hit, !all.empty()) << "ray " << i;
+        if (!hit) {
+            continue;
+        }
+        ++hits;
+        EXPECT_NEAR(nearest.distance, all.front().distance, 1e-4f) << "ray " << i;
+        if (std::fabs(all.size() > 1 ? all[1].distance - all[0].distance : 1.f) > 1e-4f) {
+            EXPECT_EQ(nearest.collider, all.front().collider) << "ray " << i;
+        }
+    }
+    EXPECT_GT(hits, 250);
 }
 
 TEST_F(QueryTest, EachRuntimeHasItsOwnWorld) {
