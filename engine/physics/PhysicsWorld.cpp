@@ -1187,27 +1187,6 @@ bool Accepts(const Collider& collider, const PhysicsWorld::QueryFilter& filter) 
     return filter.ignore == nullptr || !IsUnder(object, filter.ignore);
 }
 
-// Boxes, spheres and capsules along the ray are solved in closed form as the broadphase finds them (the
-// callback's filter is the one place Bullet hands each over); meshes go through Bullet's own walk.
-// Answers whether Bullet is to test the object; a solved hit goes to `solved`.
-template <typename Solved>
-bool LeftToBullet(btBroadphaseProxy* proxy, const PhysicsWorld::QueryFilter& filter, const btVector3& from,
-                  const btVector3& to, Solved&& solved) {
-    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    const Collider* c = ColliderOf(object);
-    if (c == nullptr || !Accepts(*c, filter)) {
-        return false;
-    }
-    if (!PrimitiveRay::Solves(*object)) {
-        return true;
-    }
-    PrimitiveRay::Hit hit{};
-    if (PrimitiveRay::Cast(*object, from, to, hit)) {
-        solved(object, hit);
-    }
-    return false;
-}
-
 // The nearest hit along a ray. It walks the broadphase trees nearest box first and passes over every box
 // that begins beyond the nearest hit so far: Bullet's own walk visits every box the whole ray crosses,
 // which in a dense field is most of the cost.
@@ -1333,14 +1312,25 @@ class NearestRay {
     btVector3 _inverse;
 };
 
+// Every hit along a ray, through Bullet's walk. Boxes, spheres and capsules are solved in closed form as
+// the broadphase hands them over (its filter is the one place Bullet does); meshes go through Bullet.
 struct AllRays : btCollisionWorld::AllHitsRayResultCallback {
     AllRays(const PhysicsWorld::QueryFilter& filter, btVector3 from, btVector3 to)
         : AllHitsRayResultCallback(from, to), _filter(filter) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return LeftToBullet(proxy, _filter, m_rayFromWorld, m_rayToWorld,
-                            [this](const btCollisionObject* object, const PrimitiveRay::Hit& hit) {
-                                solved.push_back({object, hit});
-                            });
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const Collider* c = ColliderOf(object);
+        if (c == nullptr || !Accepts(*c, _filter)) {
+            return false;
+        }
+        if (!PrimitiveRay::Solves(*object)) {
+            return true;
+        }
+        PrimitiveRay::Hit hit{};
+        if (PrimitiveRay::Cast(*object, m_rayFromWorld, m_rayToWorld, hit)) {
+            solved.push_back({object, hit});
+        }
+        return false;
     }
     const PhysicsWorld::QueryFilter& _filter;
     struct Solved {
