@@ -924,24 +924,29 @@ bool RoundShape(const btCollisionObject& object, btVector3& a, btVector3& b, flo
     }
 }
 
-// Whether the round shape a-b (radius) touches or enters the object's box, sphere or capsule; `solved`
-// is false for other shapes.
-bool RoundTouches(const btVector3& a, const btVector3& b, float radius, const btCollisionObject& other,
-                  bool& solved) {
-    solved = true;
+// The gap between the surfaces of a capsule or sphere and a box, sphere or capsule (at most zero when they
+// touch or overlap); false, and nothing set, for other shapes.
+bool SurfaceGap(const btCollisionObject& round, const btCollisionObject& other, float& gap) {
+    btVector3 a;
+    btVector3 b;
+    float radius = 0.f;
+    if (!RoundShape(round, a, b, radius)) {
+        return false;
+    }
     btVector3 oa;
     btVector3 ob;
     float otherRadius = 0.f;
     if (RoundShape(other, oa, ob, otherRadius)) {
-        return CapsuleSweep::SegmentDistance(a, b, oa, ob) <= radius + otherRadius;
+        gap = CapsuleSweep::SegmentDistance(a, b, oa, ob) - radius - otherRadius;
+        return true;
     }
     if (other.getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE) {
         const btTransform inverse = other.getWorldTransform().inverse();
         const btVector3 half =
             static_cast<const btBoxShape*>(other.getCollisionShape())->getHalfExtentsWithMargin();
-        return CapsuleSweep::SegmentBoxDistance(inverse(a), inverse(b), half) <= radius;
+        gap = CapsuleSweep::SegmentBoxDistance(inverse(a), inverse(b), half) - radius;
+        return true;
     }
-    solved = false;
     return false;
 }
 
@@ -968,16 +973,7 @@ bool PhysicsWorld::FindTriggersSolved(Collider& self, const std::function<bool(c
         if (candidate == &object || other == nullptr || !accept(*other)) {
             continue;
         }
-        bool solved = false;
-        bool touches = RoundTouches(a, b, radius, *candidate, solved);
-        if (!solved) {
-            ContactCollector pair(&object);
-            pair.accept = [other](const Collider& c) { return &c == other; };
-            _world->contactPairTest(const_cast<btCollisionObject*>(&object),
-                                    const_cast<btCollisionObject*>(candidate), pair);
-            touches = !pair.found.empty() && pair.found.front().distance <= 0.f;
-        }
-        if (touches) {
+        if (Gap(self, *other) <= 0.f) {
             Collider* x = &self;
             Collider* y = other;
             if (y->InstanceId() < x->InstanceId()) {
@@ -987,6 +983,18 @@ bool PhysicsWorld::FindTriggersSolved(Collider& self, const std::function<bool(c
         }
     }
     return true;
+}
+
+float PhysicsWorld::Gap(Collider& self, Collider& other) {
+    float gap = 0.f;
+    if (SurfaceGap(*self._object, *other._object, gap)) {
+        return gap;
+    }
+    ContactCollector pair(self._object.get());
+    pair.accept = [&other](const Collider& c) { return &c == &other; };
+    pair.m_closestDistanceThreshold = 0.1f;
+    _world->contactPairTest(self._object.get(), other._object.get(), pair);
+    return pair.found.empty() ? std::numeric_limits<float>::max() : pair.found.front().distance;
 }
 
 const std::vector<Collider*>& PhysicsWorld::BodyCollidersInOrder() {
@@ -1029,12 +1037,7 @@ void PhysicsWorld::CollectPairs(std::vector<Pair>& triggers, std::vector<Pair>& 
             continue;
         }
         Collider* other = mine == previous.a ? previous.b : previous.a;
-        ContactCollector collector(mine->_object.get());
-        collector.accept = [other](const Collider& c) { return &c == other; };
-        const float threshold = mine->AttachedBody()->_skinWidth * 2.f;
-        collector.m_closestDistanceThreshold = threshold;
-        _world->contactPairTest(mine->_object.get(), other->_object.get(), collector);
-        if (!collector.found.empty() && collector.found.front().distance <= threshold) {
+        if (Gap(*mine, *other) <= mine->AttachedBody()->_skinWidth * 2.f) {
             contacts.push_back(previous);
         }
     }

@@ -126,6 +126,10 @@ class PhysicsWorld {
     // false (nothing done) when `self` is another shape.
     bool FindTriggersSolved(Collider& self, const std::function<bool(const Collider&)>& accept,
                             std::vector<Pair>& triggers);
+    // The gap between two colliders' surfaces (at most zero when they touch), in closed form where both
+    // are round or one is round and the other a box; through Bullet otherwise (and then very large when
+    // they are more than a tenth apart).
+    float Gap(Collider& self, Collider& other);
     void DeliverTriggerExits(const std::vector<Pair>& exits);
     void DeliverTriggerEnters(const std::vector<Pair>& enters);
     void DeliverCollisionEnters(const std::vector<Pair>& enters);

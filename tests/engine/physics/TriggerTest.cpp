@@ -308,6 +308,25 @@ TEST_F(TriggerTest, ABodyWalkingAlongAWallTouchesGroundAndWallOnceEach) {
     EXPECT_EQ(journal, (Journal{"Soldier collide Wall"}));
 }
 
+TEST_F(TriggerTest, ABodyMovingAlongAWallItTouchesStaysInContact) {
+    MakeGround();
+    MakeBox("Wall", {2.f, 1.5f, 0.f}, {1.f, 3.f, 40.f});
+    auto soldier = MakeSoldier("Soldier", {0.f, 0.f, -10.f});
+    soldier.object->AddComponent<EventLog>(journal);
+    soldier.body->SetVelocity({5.f, -5.f, 0.f});
+    runtime.StepFrames(30);
+    ASSERT_EQ(journal, (Journal{"Soldier collide Ground", "Soldier collide Wall"}));
+
+    // Along the wall, a skin from it: the sweep no longer runs into it, yet the two still touch; pressing
+    // in again is the same contact.
+    journal.clear();
+    soldier.body->SetVelocity({0.f, -5.f, 5.f});
+    runtime.StepFrames(20);
+    soldier.body->SetVelocity({5.f, -5.f, 5.f});
+    runtime.StepFrames(10);
+    EXPECT_TRUE(journal.empty()) << journal.front();
+}
+
 TEST_F(TriggerTest, TheCollisionTellsTheOtherSideAndWhereTheyTouch) {
     MakeGround();
     GameObject& wall = MakeBox("Wall", {0.f, 1.5f, 5.f}, {10.f, 3.f, 1.f});
