@@ -295,4 +295,130 @@ void BM_PhysicsLineOfSightRay(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsLineOfSightRay)->Unit(benchmark::kMicrosecond);
 
+// The battle as a bot battle runs it: the 16 soldiers walk and each, every fixed step, looks at two
+// foes and checks the ground ahead, as the bots' senses and the movement do. Everything physics costs
+// in one step of a 16-soldier battle without bullets.
+class Senses : public engine::Component {
+  public:
+    Senses(std::vector<engine::KinematicBody*>& all, std::size_t index) : _all(all), _index(index) {}
+    void FixedUpdate() override {
+        const Vector3 eye = GetTransform().Position() + Vector3{0.f, 1.6f, 0.f};
+        for (std::size_t k : {std::size_t{3}, std::size_t{8}}) {
+            const engine::KinematicBody* foe = _all[(_index + k) % _all.size()];
+            engine::RaycastHit hit;
+            if (engine::Physics::Raycast(eye, foe->Position() + Vector3{0.f, 1.2f, 0.f} - eye, 60.f, hit,
+                                         engine::Physics::DefaultRaycastLayers, &GetGameObject())) {
+                seen += hit.collider->CompareTag("Shootable") ? 1 : 0;
+            }
+        }
+        engine::RaycastHit ground;
+        if (engine::Physics::Raycast(eye + GetTransform().Forward(), Vector3::Down(), 4.f, ground)) {
+            ++grounded;
+        }
+    }
+    int seen = 0;
+    int grounded = 0;
+
+  private:
+    std::vector<engine::KinematicBody*>& _all;
+    std::size_t _index;
+};
+
+void BM_PhysicsSoldiersStep(benchmark::State& state) {
+    engine::testing::SteppedRuntime runtime(OneFixedStepPerFrame());
+    Battle battle = BuildBattle();
+    for (BulletHits* gun : battle.guns) {
+        gun->GetComponent<engine::ParticleSystem>()->Stop();
+    }
+    std::vector<Senses*> senses;
+    for (std::size_t i = 0; i < battle.bodies.size(); ++i) {
+        senses.push_back(&battle.bodies[i]->GetGameObject().AddComponent<Senses>(battle.bodies, i));
+    }
+    runtime.StepFrames(50);
+    for (auto _ : state) {
+        runtime->Step();
+    }
+    int seen = 0;
+    int grounded = 0;
+    for (const Senses* s : senses) {
+        seen += s->seen;
+        grounded += s->grounded;
+    }
+    state.counters["soldiers"] = SoldierCount;
+    state.counters["seenPerStep"] = static_cast<double>(seen) / static_cast<double>(state.iterations() + 50);
+    state.counters["groundPerStep"] =
+        static_cast<double>(grounded) / static_cast<double>(state.iterations() + 50);
+}
+BENCHMARK(BM_PhysicsSoldiersStep)->Unit(benchmark::kMicrosecond);
+
+// Boxes on a square field, a metre and a half apart, some turned; rays from random points on one side
+// of the field to random points on the other, at head height through the boxes.
+std::vector<engine::Transform*> BuildBoxField(int count) {
+    std::vector<engine::Transform*> boxes;
+    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(count))));
+    for (int i = 0; i < count; ++i) {
+        GameObject& box = GameObject::Create("Box");
+        box.GetTransform().SetPosition(
+            {1.5f * static_cast<float>(i % side), 0.5f, 1.5f * static_cast<float>(i / side)});
+        box.GetTransform().SetRotation(engine::Quaternion::Euler(0.f, static_cast<float>(i * 7 % 90), 0.f));
+        box.AddComponent<engine::BoxCollider>().SetSize({0.6f, 1.f, 0.6f});
+        boxes.push_back(&box.GetTransform());
+    }
+    return boxes;
+}
+
+struct FieldRay {
+    Vector3 origin;
+    Vector3 direction;
+};
+
+std::vector<FieldRay> FieldRays(int count) {
+    const float extent = 1.5f * std::ceil(std::sqrt(static_cast<float>(count)));
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> along(0.f, extent);
+    std::uniform_real_distribution<float> height(0.1f, 0.9f);
+    std::vector<FieldRay> rays;
+    for (int i = 0; i < 256; ++i) {
+        const Vector3 from{along(random), height(random), -1.f};
+        const Vector3 to{along(random), height(random), extent + 1.f};
+        rays.push_back({from, to - from});
+    }
+    return rays;
+}
+
+// Rays through a world of `colliders` boxes; with `moveOne`, one box is turned just before each ray (a
+// door, a soldier turning between two looks), so the query must place it first.
+void RunFieldRays(benchmark::State& state, bool moveOne) {
+    engine::testing::SteppedRuntime runtime(OneFixedStepPerFrame());
+    const int count = static_cast<int>(state.range(0));
+    std::vector<engine::Transform*> boxes = BuildBoxField(count);
+    const std::vector<FieldRay> rays = FieldRays(count);
+    runtime.StepFrames(1);
+    std::size_t i = 0;
+    int hits = 0;
+    for (auto _ : state) {
+        if (moveOne) {
+            boxes[(i * 37) % boxes.size()]->SetRotation(
+                engine::Quaternion::Euler(0.f, static_cast<float>(i % 360), 0.f));
+        }
+        const FieldRay& ray = rays[i++ % rays.size()];
+        engine::RaycastHit hit;
+        hits += engine::Physics::Raycast(ray.origin, ray.direction, 1000.f, hit) ? 1 : 0;
+    }
+    benchmark::DoNotOptimize(hits);
+    state.counters["colliders"] = count;
+    state.SetItemsProcessed(state.iterations());
+}
+
+// In a world where nothing moved since the last step.
+void BM_PhysicsRay(benchmark::State& state) {
+    RunFieldRays(state, false);
+}
+BENCHMARK(BM_PhysicsRay)->Arg(100)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);
+
+void BM_PhysicsRayAfterMove(benchmark::State& state) {
+    RunFieldRays(state, true);
+}
+BENCHMARK(BM_PhysicsRayAfterMove)->Arg(100)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

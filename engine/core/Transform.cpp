@@ -39,6 +39,7 @@ Quaternion Transform::Rotation() const {
 void Transform::SetRotation(Quaternion value) {
     const Transform* parent = Parent();
     _localRotation = parent ? Quaternion::Inverse(parent->Rotation()) * value : value;
+    Moved();
 }
 
 Vector3 Transform::LossyScale() const {
@@ -68,6 +69,7 @@ void Transform::Rotate(Vector3 eulerDegrees, Space space) {
     const Quaternion turn = Quaternion::Euler(eulerDegrees);
     if (space == Space::Self) {
         _localRotation = _localRotation * turn;
+        Moved();
     } else {
         SetRotation(turn * Rotation());
     }
@@ -98,6 +100,12 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const Quaternion worldRotation = Rotation();
     const Vector3 worldScale = LossyScale();
 
+    const int watched = _watchedBelow;
+    if (watched != 0) {
+        for (Transform* t = Parent(); t != nullptr; t = t->Parent()) {
+            t->_watchedBelow -= watched;
+        }
+    }
     std::unique_ptr<GameObject> owned = runtime.Detach(self);
     Scene* scene = newParent ? newParent->_scene : self._scene;
     self._parent = newParent;
@@ -117,12 +125,20 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         }
     }
 
+    if (watched != 0) {
+        for (Transform* t = Parent(); t != nullptr; t = t->Parent()) {
+            t->_watchedBelow += watched;
+        }
+    }
+
     if (worldPositionStays) {
         SetPosition(worldPosition);
         SetRotation(worldRotation);
         const Vector3 parentScale = parent ? parent->LossyScale() : Vector3::One();
         _localScale = Vector3::Scale(worldScale, SafeInverse(parentScale));
     }
+    // The pose changed with the new parent even where no local value did.
+    Moved();
     runtime.RefreshActivation(self);
 }
 
@@ -193,6 +209,41 @@ void Transform::SetSiblingIndex(int index) {
 
 void Transform::SetAsLastSibling() {
     SetSiblingIndex(static_cast<int>(Runtime::Current().SiblingsOf(*_gameObject).size()) - 1);
+}
+
+void Transform::AddWatcher(TransformWatcher& watcher) {
+    _watchers.push_back(&watcher);
+    CountWatchers(1);
+}
+
+void Transform::RemoveWatcher(TransformWatcher& watcher) {
+    const auto it = std::find(_watchers.begin(), _watchers.end(), &watcher);
+    if (it == _watchers.end()) {
+        return;
+    }
+    _watchers.erase(it);
+    CountWatchers(-1);
+}
+
+void Transform::CountWatchers(int delta) {
+    for (Transform* t = this; t != nullptr; t = t->Parent()) {
+        t->_watchedBelow += delta;
+    }
+}
+
+void Transform::TellWatchers() {
+    for (TransformWatcher* watcher : _watchers) {
+        watcher->OnTransformMoved();
+    }
+    if (static_cast<int>(_watchers.size()) == _watchedBelow) {
+        return;
+    }
+    for (const auto& child : _gameObject->_children) {
+        Transform& c = child->GetTransform();
+        if (c._watchedBelow != 0) {
+            c.TellWatchers();
+        }
+    }
 }
 
 Transform& Transform::Root() {

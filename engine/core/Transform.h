@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Math.h"
 
@@ -9,6 +10,18 @@ namespace engine {
 class GameObject;
 
 enum class Space { World, Self };
+
+// Hears that the world pose of a transform it watches may have changed: the transform or one of its
+// ancestors was written or moved under another parent. Called from inside the write, so it only takes
+// note (it must not write transforms or add and remove watchers). A transform of another kind (a UI
+// rectangle) also moves when values it derives its pose from change; watchers are not told of those.
+class TransformWatcher {
+  public:
+    virtual void OnTransformMoved() = 0;
+
+  protected:
+    ~TransformWatcher() = default;
+};
 
 // Position, rotation and scale of a game object, relative to its parent. The hierarchy itself
 // (parent, ordered children) is owned by the game objects; the transform is its view of it.
@@ -23,13 +36,22 @@ class Transform {
 
     // Local values.
     virtual Vector3 LocalPosition() const { return _localPosition; }
-    virtual void SetLocalPosition(Vector3 value) { _localPosition = value; }
+    virtual void SetLocalPosition(Vector3 value) {
+        _localPosition = value;
+        Moved();
+    }
     Quaternion LocalRotation() const { return _localRotation; }
-    void SetLocalRotation(Quaternion value) { _localRotation = value; }
+    void SetLocalRotation(Quaternion value) {
+        _localRotation = value;
+        Moved();
+    }
     Vector3 LocalEulerAngles() const { return _localRotation.EulerAngles(); }
-    void SetLocalEulerAngles(Vector3 degrees) { _localRotation = Quaternion::Euler(degrees); }
+    void SetLocalEulerAngles(Vector3 degrees) { SetLocalRotation(Quaternion::Euler(degrees)); }
     Vector3 LocalScale() const { return _localScale; }
-    void SetLocalScale(Vector3 value) { _localScale = value; }
+    void SetLocalScale(Vector3 value) {
+        _localScale = value;
+        Moved();
+    }
 
     // World values.
     Vector3 Position() const;
@@ -70,11 +92,32 @@ class Transform {
     void SetAsLastSibling();
     Transform& Root();
 
+    // Watching: the watcher hears of every later change to this transform's world pose until it is
+    // removed. A watcher is added once and removed before it goes.
+    void AddWatcher(TransformWatcher& watcher);
+    void RemoveWatcher(TransformWatcher& watcher);
+
+  protected:
+    // Tells the watchers of this transform and of its descendants. Cheap when there are none.
+    void Moved() {
+        if (_watchedBelow != 0) {
+            TellWatchers();
+        }
+    }
+
   private:
+    void TellWatchers();
+    // Adds `delta` to the watched counts of this transform and its ancestors.
+    void CountWatchers(int delta);
+
     GameObject* _gameObject;
     Vector3 _localPosition;
     Quaternion _localRotation;
     Vector3 _localScale = Vector3::One();
+    std::vector<TransformWatcher*> _watchers;
+    // Watchers on this transform and on every descendant: a write tells no one while it is zero, and
+    // the telling walks only into children whose count is not.
+    int _watchedBelow = 0;
 };
 
 }  // namespace engine

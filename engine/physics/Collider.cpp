@@ -20,6 +20,22 @@ Collider::~Collider() {
     if (_world) {
         _world->Unregister(*this);
     }
+    if (_watching) {
+        GetTransform().RemoveWatcher(*this);
+    }
+}
+
+void Collider::MarkShapeDirty() {
+    _shapeDirty = true;
+    if (_world) {
+        _world->MarkMoved(*this);
+    }
+}
+
+void Collider::OnTransformMoved() {
+    if (_world) {
+        _world->MarkMoved(*this);
+    }
 }
 
 void Collider::SetIsTrigger(bool isTrigger) {
@@ -48,7 +64,7 @@ KinematicBody* Collider::AttachedBody() const {
 
 Bounds Collider::GetBounds() const {
     if (_world) {
-        _world->SyncTransforms();
+        _world->SyncMoved();
     }
     if (!_object || !_shape) {
         const Vector3 p = GetTransform().Position();
@@ -65,6 +81,10 @@ bool Collider::CompareTag(std::string_view tag) const {
 }
 
 void Collider::OnEnable() {
+    if (!_watching) {
+        GetTransform().AddWatcher(*this);
+        _watching = true;
+    }
     _world = PhysicsWorld::Current();
     _world->Register(*this);
 }
@@ -73,6 +93,10 @@ void Collider::OnDisable() {
     if (_world) {
         _world->Unregister(*this);
         _world.reset();
+    }
+    if (_watching) {
+        GetTransform().RemoveWatcher(*this);
+        _watching = false;
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Transform.h"
 
 class btCollisionObject;
 class btCollisionShape;
@@ -46,7 +47,7 @@ struct Bounds {
 // A collider disabled, deactivated or destroyed while in a pair reports no exit, to either side, and one
 // switched off inside a callback hears and causes nothing more in that step. Changing layers or the
 // layer matrix takes effect at the next step.
-class Collider : public Component {
+class Collider : public Component, private TransformWatcher {
   public:
     Collider();
     ~Collider() override;
@@ -75,10 +76,12 @@ class Collider : public Component {
     // Meshes cannot be swept: a body moves only its convex colliders.
     virtual bool IsConvex() const { return true; }
     // A shape parameter changed: the Bullet shape is rebuilt at the next sync.
-    void MarkShapeDirty() { _shapeDirty = true; }
+    void MarkShapeDirty();
 
   private:
     friend class PhysicsWorld;
+
+    void OnTransformMoved() override;
 
     bool _isTrigger = false;
     bool _shapeDirty = true;
@@ -90,6 +93,10 @@ class Collider : public Component {
     Quaternion _syncedRotation;
     Vector3 _syncedScale;
     bool _synced = false;
+    bool _watching = false;  // its transform tells it of moves
+    int _movedSlot = -1;     // slot in the world's list of colliders to place again, while in it
+    // A transform on its chain places itself from values watchers do not hear of: placed at every sync.
+    bool _placedEverySync = false;
     mutable KinematicBody* _body = nullptr;  // cached; valid while _bodyEpoch matches the world's
     mutable std::uint64_t _bodyEpoch = 0;
 };

@@ -22,7 +22,10 @@ class PhysicsWorld;
 //   held, not slowed. A body placed inside static geometry (teleported there, or new) is pushed out at
 //   the start of its next step.
 // - Kinematic (SetIsKinematic(true)): velocity is ignored; the body moves only where the game places it.
-// Writing the position (SetPosition, or the transform directly) teleports: no sweep, nothing pushed.
+// Writing the position (SetPosition, or the transform directly) of a body moved by velocity teleports: no
+// sweep, nothing pushed. A kinematic body is only ever moved so; at each step its solid convex colliders
+// are swept from where the last step left it to where it is now (its rotation as it is now), so one
+// moved far between two steps (a grenade) touches a thin wall it passed through.
 // Either kind raises OnCollisionEnter when one of its solid colliders begins touching another solid
 // collider: for a body moved by velocity, what its sweep ran into (the touch lasts while the two stay
 // within two skins); for a kinematic one, what it overlaps or nearly touches after the step. Only static
@@ -73,6 +76,9 @@ class KinematicBody final : public Component {
     Vector3 _restPosition;
     bool _restValid = false;
     bool _sweptThisStep = false;
+    // Where the body was at the end of the last step, for a kinematic body's sweep to where it is now.
+    Vector3 _stepEndPosition;
+    bool _stepEndValid = false;
     // What the body last stood on, and with which of its colliders: a grounded body that only presses
     // down keeps standing there without a new sweep.
     Ref<Collider> _groundSelf;

@@ -112,8 +112,8 @@ class Physics {
     static bool QueriesHitTriggers();
     static void SetQueriesHitTriggers(bool hit);
 
-    // Places every collider's Bullet object at its transform now. Queries and fixed steps do this
-    // themselves; only code that inspects the collision world directly needs it.
+    // Places every collider's Bullet object at its transform now. Queries and fixed steps place those
+    // whose transforms moved themselves; only code that inspects the collision world directly needs it.
     static void SyncTransforms();
 };
 

@@ -1,16 +1,23 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include <LinearMath/btAabbUtil2.h>
 #include <btBulletCollisionCommon.h>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <typeinfo>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/physics/CapsuleSweep.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/KinematicBody.h"
+#include "engine/physics/PrimitiveRay.h"
 
 namespace engine {
 namespace {
@@ -86,6 +93,8 @@ PhysicsWorld::~PhysicsWorld() {
         if (collider != nullptr) {
             _world->removeCollisionObject(collider->_object.get());
             collider->_registration = -1;
+            collider->_movedSlot = -1;
+            collider->_placedEverySync = false;
             collider->_world.reset();
         }
     }
@@ -109,6 +118,7 @@ void PhysicsWorld::Register(Collider& collider) {
         collider._object->setUserPointer(&collider);
     }
     collider._synced = false;
+    ++_membership;
     collider._registration = static_cast<int>(_colliders.size());
     _colliders.push_back(&collider);
     SyncCollider(collider);
@@ -120,9 +130,18 @@ void PhysicsWorld::Unregister(Collider& collider) {
         return;
     }
     _world->removeCollisionObject(collider._object.get());
+    ++_membership;
     _colliders[static_cast<std::size_t>(collider._registration)] = nullptr;
     ++_colliderHoles;
     collider._registration = -1;
+    if (collider._movedSlot >= 0) {
+        _moved[static_cast<std::size_t>(collider._movedSlot)] = nullptr;
+        collider._movedSlot = -1;
+    }
+    if (collider._placedEverySync) {
+        collider._placedEverySync = false;
+        --_placedEverySync;
+    }
     DropPairsOf(collider);
     if (!_stepping && _colliderHoles > 64 && _colliderHoles * 2 > _colliders.size()) {
         CompactColliders();
@@ -142,8 +161,10 @@ void PhysicsWorld::Register(KinematicBody& body) {
         return;
     }
     body._registration = static_cast<int>(_bodies.size());
+    body._stepEndValid = false;
     _bodies.push_back(&body);
     ++_bodyEpoch;
+    ++_membership;
 }
 
 void PhysicsWorld::Unregister(KinematicBody& body) {
@@ -157,6 +178,7 @@ void PhysicsWorld::Unregister(KinematicBody& body) {
     body._registration = -1;
     body._grounded = false;
     ++_bodyEpoch;
+    ++_membership;
 }
 
 void PhysicsWorld::AddStepListener(std::weak_ptr<PhysicsStepListener> listener) {
@@ -215,14 +237,50 @@ void PhysicsWorld::SyncTransforms() {
             SyncCollider(*collider);
         }
     }
+    _moved.clear();
+}
+
+void PhysicsWorld::MarkMoved(Collider& collider) {
+    if (collider._registration < 0 || collider._movedSlot >= 0) {
+        return;
+    }
+    collider._movedSlot = static_cast<int>(_moved.size());
+    _moved.push_back(&collider);
+}
+
+void PhysicsWorld::SyncMoved() {
+    if (_placedEverySync > 0) {
+        for (Collider* collider : _colliders) {
+            if (collider != nullptr && collider->_placedEverySync) {
+                SyncCollider(*collider);
+            }
+        }
+    }
+    // Placing writes no transform, so the list only shrinks while it is walked.
+    for (Collider* collider : _moved) {
+        if (collider != nullptr) {
+            SyncCollider(*collider);
+        }
+    }
+    _moved.clear();
 }
 
 void PhysicsWorld::SyncCollider(Collider& collider) {
+    if (collider._movedSlot >= 0) {
+        _moved[static_cast<std::size_t>(collider._movedSlot)] = nullptr;
+        collider._movedSlot = -1;
+    }
     // World pose in one walk up the hierarchy (the transform's own getters walk it once per call).
     Transform* chain[32];
     int depth = 0;
+    bool untold = false;
     for (Transform* t = &collider.GetTransform(); t != nullptr && depth < 32; t = t->Parent()) {
         chain[depth++] = t;
+        untold = untold || typeid(*t) != typeid(Transform);
+    }
+    if (untold != collider._placedEverySync && collider._registration >= 0) {
+        collider._placedEverySync = untold;
+        _placedEverySync = untold ? _placedEverySync + 1 : _placedEverySync - 1;
     }
     Vector3 position = chain[depth - 1]->LocalPosition();
     Quaternion rotation = chain[depth - 1]->LocalRotation();
@@ -263,7 +321,7 @@ void PhysicsWorld::SyncCollider(Collider& collider) {
 
 void PhysicsWorld::SyncForQuery() {
     if (_syncHolds == 0) {
-        SyncTransforms();
+        SyncMoved();
     }
 }
 
@@ -271,21 +329,28 @@ void PhysicsWorld::SyncForQuery() {
 
 void PhysicsWorld::Step(float dt) {
     _stepping = true;
-    SyncTransforms();
+    SyncMoved();
 
-    _bodyColliders.assign(_bodies.size(), {});
-    for (Collider* collider : _colliders) {
-        if (collider == nullptr) {
-            continue;
-        }
-        if (KinematicBody* body = collider->AttachedBody()) {
-            _bodyColliders[static_cast<std::size_t>(body->_registration)].push_back(collider);
+    // Who moves with which body changes only when a collider or a body joins or leaves.
+    if (_bodyCollidersMembership != _membership) {
+        _bodyCollidersMembership = _membership;
+        _bodyColliders.assign(_bodies.size(), {});
+        for (Collider* collider : _colliders) {
+            if (collider == nullptr) {
+                continue;
+            }
+            if (KinematicBody* body = collider->AttachedBody()) {
+                _bodyColliders[static_cast<std::size_t>(body->_registration)].push_back(collider);
+            }
         }
     }
     // Bodies in registration order. Nothing runs between the moves, so the lists stay valid.
     _sweepContacts.clear();
+    _sweepTouches.clear();
     for (std::size_t i = 0; i < _bodies.size(); ++i) {
         MoveBody(*_bodies[i], _bodyColliders[i], dt);
+        _bodies[i]->_stepEndPosition = _bodies[i]->GetTransform().Position();
+        _bodies[i]->_stepEndValid = true;
     }
 
     std::vector<Pair> triggers;
@@ -325,15 +390,28 @@ void PhysicsWorld::Step(float dt) {
 
 namespace {
 
+// Whether `other` stops a sweep of `self`'s collider on `layer`.
+bool Blocks(const PhysicsWorld& world, const KinematicBody& self, int layer, const Collider* other) {
+    return other != nullptr && !other->IsTrigger() && other->AttachedBody() != &self &&
+           world.LayersCollide(layer, other->GetGameObject().Layer());
+}
+
 struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
     SweepCallback(const PhysicsWorld& world, const KinematicBody& self, int layer, btVector3 from,
                   btVector3 to)
         : ClosestConvexResultCallback(from, to), _world(world), _self(self), _layer(layer), _dir(to - from) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const Collider* other = ColliderOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        return other != nullptr && !other->IsTrigger() && other->AttachedBody() != &_self &&
-               _world.LayersCollide(_layer, other->GetGameObject().Layer());
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (!Blocks(_world, _self, _layer, ColliderOf(object))) {
+            return false;
+        }
+        if (meshesApart != nullptr &&
+            object->getCollisionShape()->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) {
+            meshesApart->push_back(object);
+            return false;
+        }
+        return true;
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
@@ -352,6 +430,8 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
     const KinematicBody& _self;
     int _layer;
     btVector3 _dir;
+    // Where meshes the broadphase finds go instead of Bullet's cast, when set.
+    std::vector<const btCollisionObject*>* meshesApart = nullptr;
 };
 
 // Every collider touching (or within `threshold` of) one query object, with its nearest distance.
@@ -410,6 +490,196 @@ struct ContactCollector : btCollisionWorld::ContactResultCallback {
     std::vector<Found> found;
 };
 
+struct MeshTriangles : btTriangleCallback {
+    explicit MeshTriangles(CapsuleSweep& sweep) : sweep(sweep) {}
+    void processTriangle(btVector3* corners, int, int) override {
+        sweep.Triangle(corners[0], corners[1], corners[2]);
+    }
+    CapsuleSweep& sweep;
+};
+
+// Sweeps a body's convex shape from `from` to `to` (no turn) through the world; the first touch lands
+// in `callback`. A capsule or sphere meets meshes through CapsuleSweep, everything else through Bullet.
+void SweepShape(btCollisionWorld& world, const btConvexShape& shape, const btTransform& from,
+                const btTransform& to, SweepCallback& callback,
+                std::vector<const btCollisionObject*>& meshes) {
+    float radius = 0.f;
+    btVector3 halfAxis(0.f, 0.f, 0.f);
+    switch (shape.getShapeType()) {
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+            radius = capsule.getRadius();
+            halfAxis = from.getBasis().getColumn(capsule.getUpAxis()) * capsule.getHalfHeight();
+            break;
+        }
+        case SPHERE_SHAPE_PROXYTYPE:
+            radius = static_cast<const btSphereShape&>(shape).getRadius();
+            break;
+        default:
+            world.convexSweepTest(&shape, from, to, callback);
+            return;
+    }
+    meshes.clear();
+    callback.meshesApart = &meshes;
+    world.convexSweepTest(&shape, from, to, callback);
+    callback.meshesApart = nullptr;
+
+    const btVector3 motion = to.getOrigin() - from.getOrigin();
+    for (const btCollisionObject* object : meshes) {
+        const btTransform& pose = object->getWorldTransform();
+        const btTransform inverse = pose.inverse();
+        CapsuleSweep sweep(inverse(from.getOrigin() - halfAxis), inverse(from.getOrigin() + halfAxis), radius,
+                           pose.getBasis().transpose() * motion);
+        MeshTriangles triangles(sweep);
+        const btVector3 half = sweep.HalfExtents();
+        // The tree walk only reads the mesh; Bullet just does not declare it so.
+        auto* mesh =
+            static_cast<btBvhTriangleMeshShape*>(const_cast<btCollisionShape*>(object->getCollisionShape()));
+        mesh->performConvexcast(&triangles, sweep.Centre(), sweep.Centre() + sweep.Motion(), -half, half);
+        if (sweep.HasHit() && sweep.Fraction() < callback.m_closestHitFraction) {
+            callback.m_closestHitFraction = sweep.Fraction();
+            callback.m_hitNormalWorld = pose.getBasis() * sweep.Normal();
+            callback.m_hitPointWorld = pose(sweep.Point());
+            callback.m_hitCollisionObject = object;
+        }
+    }
+}
+
+// What one swept shape of a body can reach in a step (the body goes no further than its motion's length
+// from where it starts, however it slides): found once, then swept against at every slide. A capsule or
+// sphere takes the triangles of meshes and boxes by CapsuleSweep; other solids go through Bullet.
+struct Reach {
+    bool capsule = false;
+    float radius = 0.f;
+    btVector3 halfAxis{0.f, 0.f, 0.f};  // from the shape's centre to an end of its segment
+    std::vector<const btCollisionObject*> solids;
+    std::vector<btVector3> corners;                // world space, three per triangle
+    std::vector<const btCollisionObject*> owners;  // one per triangle
+};
+
+struct ProxyCollector : btBroadphaseAabbCallback {
+    explicit ProxyCollector(std::vector<const btCollisionObject*>& into) : into(into) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        into.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+    std::vector<const btCollisionObject*>& into;
+};
+
+struct WorldTriangles : btTriangleCallback {
+    WorldTriangles(const btTransform& pose, const btCollisionObject* owner, Reach& reach)
+        : pose(pose), owner(owner), reach(reach) {}
+    void processTriangle(btVector3* corners, int, int) override {
+        for (int i = 0; i < 3; ++i) {
+            reach.corners.push_back(pose(corners[i]));
+        }
+        reach.owners.push_back(owner);
+    }
+    const btTransform& pose;
+    const btCollisionObject* owner;
+    Reach& reach;
+};
+
+void AddBoxTriangles(const btVector3& half, const btTransform& pose, const btCollisionObject* owner,
+                     Reach& reach) {
+    btVector3 corner[8];
+    for (int i = 0; i < 8; ++i) {
+        corner[i] = pose(btVector3((i & 1) ? half.x() : -half.x(), (i & 2) ? half.y() : -half.y(),
+                                   (i & 4) ? half.z() : -half.z()));
+    }
+    static constexpr int Faces[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1},
+                                        {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
+    for (const auto& face : Faces) {
+        for (int k : {1, 2}) {
+            reach.corners.push_back(corner[face[0]]);
+            reach.corners.push_back(corner[face[k]]);
+            reach.corners.push_back(corner[face[k + 1]]);
+            reach.owners.push_back(owner);
+        }
+    }
+}
+
+void GatherReach(btCollisionWorld& world, const PhysicsWorld& physics, const KinematicBody& self, int layer,
+                 const btConvexShape& shape, const btTransform& pose, float distance, Reach& reach) {
+    reach.solids.clear();
+    reach.corners.clear();
+    reach.owners.clear();
+    reach.capsule = true;
+    reach.halfAxis.setZero();
+    switch (shape.getShapeType()) {
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+            reach.radius = capsule.getRadius();
+            reach.halfAxis = pose.getBasis().getColumn(capsule.getUpAxis()) * capsule.getHalfHeight();
+            break;
+        }
+        case SPHERE_SHAPE_PROXYTYPE:
+            reach.radius = static_cast<const btSphereShape&>(shape).getRadius();
+            break;
+        default:
+            reach.capsule = false;
+            break;
+    }
+    btVector3 min;
+    btVector3 max;
+    shape.getAabb(pose, min, max);
+    const btVector3 grow(distance, distance, distance);
+    min -= grow;
+    max += grow;
+    thread_local std::vector<const btCollisionObject*> found;
+    found.clear();
+    ProxyCollector collector(found);
+    world.getBroadphase()->aabbTest(min, max, collector);
+    for (const btCollisionObject* object : found) {
+        if (!Blocks(physics, self, layer, ColliderOf(object))) {
+            continue;
+        }
+        const btCollisionShape* other = object->getCollisionShape();
+        const int type = other->getShapeType();
+        if (reach.capsule && type == TRIANGLE_MESH_SHAPE_PROXYTYPE) {
+            const btTransform& meshPose = object->getWorldTransform();
+            btVector3 localMin;
+            btVector3 localMax;
+            btTransformAabb(min, max, 0.f, meshPose.inverse(), localMin, localMax);
+            WorldTriangles triangles(meshPose, object, reach);
+            static_cast<const btBvhTriangleMeshShape*>(other)->processAllTriangles(&triangles, localMin,
+                                                                                   localMax);
+        } else if (reach.capsule && type == BOX_SHAPE_PROXYTYPE) {
+            AddBoxTriangles(static_cast<const btBoxShape*>(other)->getHalfExtentsWithMargin(),
+                            object->getWorldTransform(), object, reach);
+        } else {
+            reach.solids.push_back(object);
+        }
+    }
+}
+
+// One slide of a sweep: the shape from `from` to `to` against what `reach` holds.
+void SweepReach(const btConvexShape& shape, const btTransform& from, const btTransform& to,
+                const Reach& reach, SweepCallback& callback) {
+    for (const btCollisionObject* object : reach.solids) {
+        btCollisionWorld::objectQuerySingle(&shape, from, to, const_cast<btCollisionObject*>(object),
+                                            object->getCollisionShape(), object->getWorldTransform(),
+                                            callback, 0.f);
+    }
+    if (reach.owners.empty()) {
+        return;
+    }
+    CapsuleSweep sweep(from.getOrigin() - reach.halfAxis, from.getOrigin() + reach.halfAxis, reach.radius,
+                       to.getOrigin() - from.getOrigin());
+    const btCollisionObject* owner = nullptr;
+    for (std::size_t i = 0; i < reach.owners.size(); ++i) {
+        if (sweep.Triangle(reach.corners[3 * i], reach.corners[3 * i + 1], reach.corners[3 * i + 2])) {
+            owner = reach.owners[i];
+        }
+    }
+    if (owner != nullptr && sweep.Fraction() < callback.m_closestHitFraction) {
+        callback.m_closestHitFraction = sweep.Fraction();
+        callback.m_hitNormalWorld = sweep.Normal();
+        callback.m_hitPointWorld = sweep.Point();
+        callback.m_hitCollisionObject = owner;
+    }
+}
+
 }  // namespace
 
 void PhysicsWorld::Depenetrate(KinematicBody& body, const std::vector<Collider*>& swept) {
@@ -447,12 +717,41 @@ void PhysicsWorld::Depenetrate(KinematicBody& body, const std::vector<Collider*>
     }
 }
 
+void PhysicsWorld::SweepPlacedMove(KinematicBody& body, const std::vector<Collider*>& colliders) {
+    if (!body._stepEndValid) {
+        return;
+    }
+    const Vector3 delta = body.GetTransform().Position() - body._stepEndPosition;
+    if (delta.SqrMagnitude() < 1e-12f) {
+        return;
+    }
+    for (Collider* collider : colliders) {
+        if (!collider->IsConvex() || collider->IsTrigger()) {
+            continue;
+        }
+        const auto* shape = static_cast<const btConvexShape*>(collider->_shape.get());
+        const btTransform to = collider->_object->getWorldTransform();
+        btTransform from = to;
+        from.setOrigin(to.getOrigin() - ToBt(delta));
+        SweepCallback callback(*this, body, collider->GetGameObject().Layer(), from.getOrigin(),
+                               to.getOrigin());
+        SweepShape(*_world, *shape, from, to, callback, _sweptMeshes);
+        if (Collider* other = callback.hasHit() ? ColliderOf(callback.m_hitCollisionObject) : nullptr) {
+            _sweepContacts.push_back({collider, other});
+            _sweepTouches.push_back({{collider, other},
+                                     FromBt(callback.m_hitPointWorld),
+                                     FromBt(callback.m_hitNormalWorld).Normalized()});
+        }
+    }
+}
+
 void PhysicsWorld::MoveBody(KinematicBody& body, const std::vector<Collider*>& colliders, float dt) {
     const bool wasGrounded = body._grounded;
     body._grounded = false;
     body._sweptThisStep = false;
     if (body._isKinematic) {
         body._restValid = false;
+        SweepPlacedMove(body, colliders);
         return;
     }
     std::vector<Collider*> swept;
@@ -494,6 +793,17 @@ void PhysicsWorld::MoveBody(KinematicBody& body, const std::vector<Collider*>& c
         return;
     }
 
+    thread_local std::vector<Reach> reaches;
+    if (reaches.size() < swept.size()) {
+        reaches.resize(swept.size());
+    }
+    const float reachDistance = motion.Magnitude() + body._skinWidth;
+    for (std::size_t i = 0; i < swept.size(); ++i) {
+        const auto* shape = static_cast<const btConvexShape*>(swept[i]->_shape.get());
+        GatherReach(*_world, *this, body, swept[i]->GetGameObject().Layer(), *shape,
+                    swept[i]->_object->getWorldTransform(), reachDistance, reaches[i]);
+    }
+
     const float skin = body._skinWidth;
     const float walkableY = std::cos(body._slopeLimit * Mathf::Deg2Rad);
     Vector3 offset;  // how far the body has moved this step
@@ -509,7 +819,8 @@ void PhysicsWorld::MoveBody(KinematicBody& body, const std::vector<Collider*>& c
         Vector3 normal;
         Collider* hitSelf = nullptr;
         Collider* hitOther = nullptr;
-        for (Collider* collider : swept) {
+        for (std::size_t i = 0; i < swept.size(); ++i) {
+            Collider* collider = swept[i];
             const auto* shape = static_cast<const btConvexShape*>(collider->_shape.get());
             btTransform from = collider->_object->getWorldTransform();
             from.setOrigin(from.getOrigin() + ToBt(offset));
@@ -517,7 +828,7 @@ void PhysicsWorld::MoveBody(KinematicBody& body, const std::vector<Collider*>& c
             to.setOrigin(from.getOrigin() + ToBt(remaining));
             SweepCallback callback(*this, body, collider->GetGameObject().Layer(), from.getOrigin(),
                                    to.getOrigin());
-            _world->convexSweepTest(shape, from, to, callback);
+            SweepReach(*shape, from, to, reaches[i], callback);
             if (callback.hasHit() && callback.m_closestHitFraction < nearest) {
                 nearest = callback.m_closestHitFraction;
                 normal = FromBt(callback.m_hitNormalWorld).Normalized();
@@ -589,6 +900,114 @@ bool PhysicsWorld::Pair::operator<(const Pair& o) const {
     return b->InstanceId() < o.b->InstanceId();
 }
 
+namespace {
+
+// A capsule or sphere as a segment and a radius; false for other shapes.
+bool RoundShape(const btCollisionObject& object, btVector3& a, btVector3& b, float& radius) {
+    const btCollisionShape* shape = object.getCollisionShape();
+    const btTransform& pose = object.getWorldTransform();
+    a = b = pose.getOrigin();
+    switch (shape->getShapeType()) {
+        case SPHERE_SHAPE_PROXYTYPE:
+            radius = static_cast<const btSphereShape*>(shape)->getRadius();
+            return true;
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            const auto* capsule = static_cast<const btCapsuleShape*>(shape);
+            const btVector3 half = pose.getBasis().getColumn(capsule->getUpAxis()) * capsule->getHalfHeight();
+            a -= half;
+            b += half;
+            radius = capsule->getRadius();
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+// The gap between the surfaces of a capsule or sphere and a box, sphere or capsule (at most zero when they
+// touch or overlap); false, and nothing set, for other shapes.
+bool SurfaceGap(const btCollisionObject& round, const btCollisionObject& other, float& gap) {
+    btVector3 a;
+    btVector3 b;
+    float radius = 0.f;
+    if (!RoundShape(round, a, b, radius)) {
+        return false;
+    }
+    btVector3 oa;
+    btVector3 ob;
+    float otherRadius = 0.f;
+    if (RoundShape(other, oa, ob, otherRadius)) {
+        gap = CapsuleSweep::SegmentDistance(a, b, oa, ob) - radius - otherRadius;
+        return true;
+    }
+    if (other.getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+        const btTransform inverse = other.getWorldTransform().inverse();
+        const btVector3 half =
+            static_cast<const btBoxShape*>(other.getCollisionShape())->getHalfExtentsWithMargin();
+        gap = CapsuleSweep::SegmentBoxDistance(inverse(a), inverse(b), half) - radius;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool PhysicsWorld::FindTriggersSolved(Collider& self, const std::function<bool(const Collider&)>& accept,
+                                      std::vector<Pair>& triggers) {
+    btVector3 a;
+    btVector3 b;
+    float radius = 0.f;
+    const btCollisionObject& object = *self._object;
+    if (!RoundShape(object, a, b, radius)) {
+        return false;
+    }
+    btVector3 min;
+    btVector3 max;
+    self._shape->getAabb(object.getWorldTransform(), min, max);
+    thread_local std::vector<const btCollisionObject*> found;
+    found.clear();
+    ProxyCollector collector(found);
+    _broadphase->aabbTest(min, max, collector);
+    for (const btCollisionObject* candidate : found) {
+        Collider* other = ColliderOf(candidate);
+        if (candidate == &object || other == nullptr || !accept(*other)) {
+            continue;
+        }
+        if (Gap(self, *other) <= 0.f) {
+            Collider* x = &self;
+            Collider* y = other;
+            if (y->InstanceId() < x->InstanceId()) {
+                std::swap(x, y);
+            }
+            triggers.push_back({x, y});
+        }
+    }
+    return true;
+}
+
+float PhysicsWorld::Gap(Collider& self, Collider& other) {
+    float gap = 0.f;
+    if (SurfaceGap(*self._object, *other._object, gap)) {
+        return gap;
+    }
+    ContactCollector pair(self._object.get());
+    pair.accept = [&other](const Collider& c) { return &c == &other; };
+    pair.m_closestDistanceThreshold = 0.1f;
+    _world->contactPairTest(self._object.get(), other._object.get(), pair);
+    return pair.found.empty() ? std::numeric_limits<float>::max() : pair.found.front().distance;
+}
+
+const std::vector<Collider*>& PhysicsWorld::BodyCollidersInOrder() {
+    if (_orderedMembership != _membership) {
+        _orderedMembership = _membership;
+        _orderedBodyColliders.clear();
+        for (const auto& list : _bodyColliders) {
+            _orderedBodyColliders.insert(_orderedBodyColliders.end(), list.begin(), list.end());
+        }
+    }
+    return _orderedBodyColliders;
+}
+
 void PhysicsWorld::CollectPairs(std::vector<Pair>& triggers, std::vector<Pair>& contacts) {
     const auto add = [](std::vector<Pair>& into, Collider* x, Collider* y) {
         if (y->InstanceId() < x->InstanceId()) {
@@ -618,12 +1037,7 @@ void PhysicsWorld::CollectPairs(std::vector<Pair>& triggers, std::vector<Pair>& 
             continue;
         }
         Collider* other = mine == previous.a ? previous.b : previous.a;
-        ContactCollector collector(mine->_object.get());
-        collector.accept = [other](const Collider& c) { return &c == other; };
-        const float threshold = mine->AttachedBody()->_skinWidth * 2.f;
-        collector.m_closestDistanceThreshold = threshold;
-        _world->contactPairTest(mine->_object.get(), other->_object.get(), collector);
-        if (!collector.found.empty() && collector.found.front().distance <= threshold) {
+        if (Gap(*mine, *other) <= mine->AttachedBody()->_skinWidth * 2.f) {
             contacts.push_back(previous);
         }
     }
@@ -631,8 +1045,8 @@ void PhysicsWorld::CollectPairs(std::vector<Pair>& triggers, std::vector<Pair>& 
     // Overlaps. Only colliders under a body ask, so a pair of two static colliders never counts and static
     // triggers are found from the body side. A swept body's solid collider only looks for triggers (its
     // contacts came from the sweep); everything else looks for both.
-    for (Collider* self : _colliders) {
-        if (self == nullptr || !self->IsConvex()) {
+    for (Collider* self : BodyCollidersInOrder()) {
+        if (!Participates(*self) || !self->IsConvex()) {
             continue;
         }
         const KinematicBody* body = self->AttachedBody();
@@ -647,6 +1061,9 @@ void PhysicsWorld::CollectPairs(std::vector<Pair>& triggers, std::vector<Pair>& 
                    other.AttachedBody() != body && LayersCollide(layer, other.GetGameObject().Layer());
         };
         const float contactThreshold = body->_skinWidth * 2.f;
+        if (triggersOnly && FindTriggersSolved(*self, collector.accept, triggers)) {
+            continue;
+        }
         collector.m_closestDistanceThreshold = triggersOnly ? 0.f : contactThreshold;
         _world->contactTest(self->_object.get(), collector);
 
@@ -735,6 +1152,22 @@ void PhysicsWorld::DeliverCollisionEnters(const std::vector<Pair>& enters) {
             forA.normal = contact.normalTowardsSelf;
             forB.point = contact.PointOnSelf();
             forB.normal = -contact.normalTowardsSelf;
+        } else {
+            // Apart again by the end of the step (a kinematic body moved through it): where the sweep met.
+            for (const SweepTouch& touch : _sweepTouches) {
+                if (touch.pair.a == pair.a && touch.pair.b == pair.b) {
+                    forA.point = forB.point = touch.point;
+                    forA.normal = touch.normal;
+                    forB.normal = -touch.normal;
+                    break;
+                }
+                if (touch.pair.a == pair.b && touch.pair.b == pair.a) {
+                    forA.point = forB.point = touch.point;
+                    forA.normal = -touch.normal;
+                    forB.normal = touch.normal;
+                    break;
+                }
+            }
         }
         if (DeliverTo(*pair.a, *pair.b, [&forA](Component& c) { c.OnCollisionEnter(forA); })) {
             DeliverTo(*pair.b, *pair.a, [&forB](Component& c) { c.OnCollisionEnter(forB); });
@@ -757,24 +1190,157 @@ bool Accepts(const Collider& collider, const PhysicsWorld::QueryFilter& filter) 
     return filter.ignore == nullptr || !IsUnder(object, filter.ignore);
 }
 
-struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
-    ClosestRay(const PhysicsWorld::QueryFilter& filter, btVector3 from, btVector3 to)
-        : ClosestRayResultCallback(from, to), _filter(filter) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const Collider* c = ColliderOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        return c != nullptr && Accepts(*c, _filter);
+// The nearest hit along a ray. It walks the broadphase trees nearest box first and passes over every box
+// that begins beyond the nearest hit so far: Bullet's own walk visits every box the whole ray crosses,
+// which in a dense field is most of the cost.
+class NearestRay {
+  public:
+    NearestRay(const PhysicsWorld::QueryFilter& filter, const btVector3& from, const btVector3& to)
+        : _filter(filter), _from(from), _to(to) {
+        const btVector3 span = to - from;
+        for (int i = 0; i < 3; ++i) {
+            _inverse[i] = span[i] != 0.f ? 1.f / span[i] : std::numeric_limits<float>::infinity();
+        }
     }
+
+    void Walk(const btDbvtBroadphase& broadphase) {
+        for (const btDbvt& set : broadphase.m_sets) {
+            float at = 0.f;
+            if (set.m_root != nullptr && Enters(set.m_root->volume, at)) {
+                Walk(set.m_root, at);
+            }
+        }
+    }
+
+    const btCollisionObject* object = nullptr;
+    float fraction = 1.f;
+    btVector3 normal{0.f, 0.f, 0.f};
+
+  private:
+    // Where the ray enters the box, as a fraction; false when it misses it or enters past the nearest hit.
+    bool Enters(const btDbvtVolume& box, float& at) const {
+        float enter = 0.f;
+        float leave = fraction;
+        for (int i = 0; i < 3; ++i) {
+            float t0 = (box.Mins()[i] - _from[i]) * _inverse[i];
+            float t1 = (box.Maxs()[i] - _from[i]) * _inverse[i];
+            if (std::isnan(t0) || std::isnan(t1)) {
+                // Parallel to this slab and on its edge: in when within it.
+                if (_from[i] < box.Mins()[i] || _from[i] > box.Maxs()[i]) {
+                    return false;
+                }
+                continue;
+            }
+            if (t0 > t1) {
+                std::swap(t0, t1);
+            }
+            enter = std::max(enter, t0);
+            leave = std::min(leave, t1);
+            if (enter > leave) {
+                return false;
+            }
+        }
+        at = enter;
+        return true;
+    }
+
+    void Walk(const btDbvtNode* root, float rootAt) {
+        thread_local std::vector<std::pair<const btDbvtNode*, float>> stack;
+        stack.clear();
+        stack.emplace_back(root, rootAt);
+        while (!stack.empty()) {
+            const auto [node, at] = stack.back();
+            stack.pop_back();
+            if (at > fraction) {
+                continue;
+            }
+            if (node->isleaf()) {
+                Test(static_cast<const btCollisionObject*>(
+                    static_cast<const btDbvtProxy*>(node->data)->m_clientObject));
+                continue;
+            }
+            float at0 = 0.f;
+            float at1 = 0.f;
+            const bool in0 = Enters(node->childs[0]->volume, at0);
+            const bool in1 = Enters(node->childs[1]->volume, at1);
+            // The nearer child is looked at first, so it goes on last.
+            if (in0 && in1) {
+                const bool firstNearer = at0 <= at1;
+                stack.emplace_back(firstNearer ? node->childs[1] : node->childs[0], firstNearer ? at1 : at0);
+                stack.emplace_back(firstNearer ? node->childs[0] : node->childs[1], firstNearer ? at0 : at1);
+            } else if (in0) {
+                stack.emplace_back(node->childs[0], at0);
+            } else if (in1) {
+                stack.emplace_back(node->childs[1], at1);
+            }
+        }
+    }
+
+    void Test(const btCollisionObject* candidate) {
+        const Collider* c = ColliderOf(candidate);
+        if (c == nullptr || !Accepts(*c, _filter)) {
+            return;
+        }
+        if (PrimitiveRay::Solves(*candidate)) {
+            PrimitiveRay::Hit hit{};
+            if (PrimitiveRay::Cast(*candidate, _from, _to, hit) && hit.fraction < fraction) {
+                Keep(candidate, hit.fraction, hit.normal);
+            }
+            return;
+        }
+        btCollisionWorld::ClosestRayResultCallback callback(_from, _to);
+        callback.m_closestHitFraction = fraction;
+        btTransform from;
+        from.setIdentity();
+        from.setOrigin(_from);
+        btTransform to = from;
+        to.setOrigin(_to);
+        btCollisionWorld::rayTestSingle(from, to, const_cast<btCollisionObject*>(candidate),
+                                        candidate->getCollisionShape(), candidate->getWorldTransform(),
+                                        callback);
+        if (callback.hasHit() && callback.m_closestHitFraction < fraction) {
+            Keep(candidate, callback.m_closestHitFraction, callback.m_hitNormalWorld);
+        }
+    }
+
+    void Keep(const btCollisionObject* hitObject, float hitFraction, const btVector3& hitNormal) {
+        object = hitObject;
+        fraction = hitFraction;
+        normal = hitNormal;
+    }
+
     const PhysicsWorld::QueryFilter& _filter;
+    btVector3 _from;
+    btVector3 _to;
+    btVector3 _inverse;
 };
 
+// Every hit along a ray, through Bullet's walk. Boxes, spheres and capsules are solved in closed form as
+// the broadphase hands them over (its filter is the one place Bullet does); meshes go through Bullet.
 struct AllRays : btCollisionWorld::AllHitsRayResultCallback {
     AllRays(const PhysicsWorld::QueryFilter& filter, btVector3 from, btVector3 to)
         : AllHitsRayResultCallback(from, to), _filter(filter) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const Collider* c = ColliderOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        return c != nullptr && Accepts(*c, _filter);
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const Collider* c = ColliderOf(object);
+        if (c == nullptr || !Accepts(*c, _filter)) {
+            return false;
+        }
+        if (!PrimitiveRay::Solves(*object)) {
+            return true;
+        }
+        PrimitiveRay::Hit hit{};
+        if (PrimitiveRay::Cast(*object, m_rayFromWorld, m_rayToWorld, hit)) {
+            solved.push_back({object, hit});
+        }
+        return false;
     }
     const PhysicsWorld::QueryFilter& _filter;
+    struct Solved {
+        const btCollisionObject* object;
+        PrimitiveRay::Hit hit;
+    };
+    mutable std::vector<Solved> solved;
 };
 
 struct ClosestSweep : btCollisionWorld::ClosestConvexResultCallback {
@@ -802,15 +1368,15 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
     const Vector3 unit = direction.Normalized();
     const btVector3 from = ToBt(origin);
     const btVector3 to = ToBt(origin + unit * length);
-    ClosestRay callback(filter, from, to);
-    _world->rayTest(from, to, callback);
-    if (!callback.hasHit()) {
+    NearestRay ray(filter, from, to);
+    ray.Walk(static_cast<const btDbvtBroadphase&>(*_broadphase));
+    if (ray.object == nullptr) {
         return false;
     }
-    hit.collider = ColliderOf(callback.m_collisionObject);
-    hit.distance = callback.m_closestHitFraction * length;
+    hit.collider = ColliderOf(ray.object);
+    hit.distance = ray.fraction * length;
     hit.point = origin + unit * hit.distance;
-    hit.normal = FromBt(callback.m_hitNormalWorld).Normalized();
+    hit.normal = FromBt(ray.normal).Normalized();
     return true;
 }
 
@@ -827,6 +1393,11 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vector3 origin, Vector3 directi
     const btVector3 to = ToBt(origin + unit * length);
     AllRays callback(filter, from, to);
     _world->rayTest(from, to, callback);
+    for (const AllRays::Solved& s : callback.solved) {
+        callback.m_collisionObjects.push_back(s.object);
+        callback.m_hitFractions.push_back(s.hit.fraction);
+        callback.m_hitNormalWorld.push_back(s.hit.normal);
+    }
     for (int i = 0; i < callback.m_collisionObjects.size(); ++i) {
         Collider* collider = ColliderOf(callback.m_collisionObjects[i]);
         const float distance = callback.m_hitFractions[i] * length;

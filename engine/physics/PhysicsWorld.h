@@ -10,6 +10,7 @@
 #include "engine/physics/Physics.h"
 
 class btBroadphaseInterface;
+class btCollisionObject;
 class btCollisionConfiguration;
 class btCollisionDispatcher;
 class btCollisionWorld;
@@ -51,9 +52,18 @@ class PhysicsWorld {
     void Unregister(KinematicBody& body);
     void AddStepListener(std::weak_ptr<PhysicsStepListener> listener);
 
-    // One fixed step: sync transforms, move bodies, raise trigger exits, trigger enters, collision
+    // One fixed step: place what moved, move bodies, raise trigger exits, trigger enters, collision
     // enters, then run the step listeners.
     void Step(float dt);
+
+    // Poses. A collider's transform tells it when it (or an ancestor) is written; the collider then
+    // waits in a list, and each query and each step first places the colliders of that list (and those
+    // under transforms that do not tell, see TransformWatcher) at their transforms. So a query costs
+    // what Bullet's does plus the colliders moved since the last one, and a transform written between
+    // two steps is where the next query looks.
+    void MarkMoved(Collider& collider);
+    void SyncMoved();
+    // Places every collider again, moved or not.
     void SyncTransforms();
 
     // While one is alive, queries trust the poses synced when it was made instead of syncing each time
@@ -61,7 +71,7 @@ class PhysicsWorld {
     class SyncScope {
       public:
         explicit SyncScope(PhysicsWorld& world) : _world(world) {
-            _world.SyncTransforms();
+            _world.SyncMoved();
             ++_world._syncHolds;
         }
         ~SyncScope() { --_world._syncHolds; }
@@ -110,7 +120,16 @@ class PhysicsWorld {
     void SyncCollider(Collider& collider);
     void MoveBody(KinematicBody& body, const std::vector<Collider*>& colliders, float dt);
     void Depenetrate(KinematicBody& body, const std::vector<Collider*>& swept);
+    void SweepPlacedMove(KinematicBody& body, const std::vector<Collider*>& colliders);
     void CollectPairs(std::vector<Pair>& triggers, std::vector<Pair>& contacts);
+    // The triggers a capsule or sphere overlaps, solved in closed form for boxes, spheres and capsules;
+    // false (nothing done) when `self` is another shape.
+    bool FindTriggersSolved(Collider& self, const std::function<bool(const Collider&)>& accept,
+                            std::vector<Pair>& triggers);
+    // The gap between two colliders' surfaces (at most zero when they touch), in closed form where both
+    // are round or one is round and the other a box; through Bullet otherwise (and then very large when
+    // they are more than a tenth apart).
+    float Gap(Collider& self, Collider& other);
     void DeliverTriggerExits(const std::vector<Pair>& exits);
     void DeliverTriggerEnters(const std::vector<Pair>& enters);
     void DeliverCollisionEnters(const std::vector<Pair>& enters);
@@ -130,6 +149,8 @@ class PhysicsWorld {
     std::vector<Collider*> _colliders;  // in registration order; null slots are removed ones
     std::size_t _colliderHoles = 0;
     std::vector<KinematicBody*> _bodies;
+    std::vector<Collider*> _moved;  // to place again; null slots are colliders that left meanwhile
+    std::size_t _placedEverySync = 0;
     std::vector<std::weak_ptr<PhysicsStepListener>> _listeners;
     std::array<std::uint32_t, 32> _layerCollides;  // bit b of row a: layers a and b collide
     bool _queriesHitTriggers = false;
@@ -140,7 +161,21 @@ class PhysicsWorld {
     std::vector<Pair> _contactPairs;
     // This step: each body's colliders (by body slot), and what the swept bodies ran into.
     std::vector<std::vector<Collider*>> _bodyColliders;
+    // Bumped whenever a collider or a body joins or leaves; the lists above and below are remade then.
+    std::uint64_t _membership = 1;
+    std::uint64_t _bodyCollidersMembership = 0;
+    std::uint64_t _orderedMembership = 0;
+    std::vector<Collider*> _orderedBodyColliders;  // every body's colliders, body by body
+    const std::vector<Collider*>& BodyCollidersInOrder();
     std::vector<Pair> _sweepContacts;
+    // Where a kinematic body's sweep first touched something it has passed by the end of the step.
+    struct SweepTouch {
+        Pair pair;  // the body's collider first
+        Vector3 point;
+        Vector3 normal;  // from the other collider towards the body's
+    };
+    std::vector<SweepTouch> _sweepTouches;
+    std::vector<const btCollisionObject*> _sweptMeshes;  // scratch of one sweep
     // Pairs whose collider left the world are removed at once, so no exit or stale enter follows.
     void DropPairsOf(const Collider& collider);
     void SyncForQuery();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/physics/Physics.h"
@@ -57,6 +59,12 @@ GameObject& MakeSphereTrigger(const std::string& name, Vector3 position, float r
     sphere.SetIsTrigger(true);
     return object;
 }
+
+// Keeps every collision its object hears.
+struct CollisionRecorder : Component {
+    std::vector<Collision> seen;
+    void OnCollisionEnter(const Collision& collision) override { seen.push_back(collision); }
+};
 
 class TriggerTest : public ::testing::Test {
   protected:
@@ -300,19 +308,34 @@ TEST_F(TriggerTest, ABodyWalkingAlongAWallTouchesGroundAndWallOnceEach) {
     EXPECT_EQ(journal, (Journal{"Soldier collide Wall"}));
 }
 
+TEST_F(TriggerTest, ABodyMovingAlongAWallItTouchesStaysInContact) {
+    MakeGround();
+    MakeBox("Wall", {2.f, 1.5f, 0.f}, {1.f, 3.f, 40.f});
+    auto soldier = MakeSoldier("Soldier", {0.f, 0.f, -10.f});
+    soldier.object->AddComponent<EventLog>(journal);
+    soldier.body->SetVelocity({5.f, -5.f, 0.f});
+    runtime.StepFrames(30);
+    ASSERT_EQ(journal, (Journal{"Soldier collide Ground", "Soldier collide Wall"}));
+
+    // Along the wall, a skin from it: the sweep no longer runs into it, yet the two still touch; pressing
+    // in again is the same contact.
+    journal.clear();
+    soldier.body->SetVelocity({0.f, -5.f, 5.f});
+    runtime.StepFrames(20);
+    soldier.body->SetVelocity({5.f, -5.f, 5.f});
+    runtime.StepFrames(10);
+    EXPECT_TRUE(journal.empty()) << journal.front();
+}
+
 TEST_F(TriggerTest, TheCollisionTellsTheOtherSideAndWhereTheyTouch) {
     MakeGround();
-    struct Recorder : Component {
-        std::vector<Collision> seen;
-        void OnCollisionEnter(const Collision& collision) override { seen.push_back(collision); }
-    };
     GameObject& wall = MakeBox("Wall", {0.f, 1.5f, 5.f}, {10.f, 3.f, 1.f});
     GameObject& grenade = GameObject::Create("Grenade");
     grenade.GetTransform().SetPosition({1.f, 1.f, 4.45f});
     auto& sphere = grenade.AddComponent<SphereCollider>();
     sphere.SetRadius(0.1f);
     grenade.AddComponent<KinematicBody>().SetIsKinematic(true);
-    auto& recorder = grenade.AddComponent<Recorder>();
+    auto& recorder = grenade.AddComponent<CollisionRecorder>();
     runtime.StepFrames(1);
 
     ASSERT_EQ(recorder.seen.size(), 1u);
@@ -322,6 +345,125 @@ TEST_F(TriggerTest, TheCollisionTellsTheOtherSideAndWhereTheyTouch) {
     EXPECT_EQ(c.thisCollider, &sphere);
     EXPECT_NEAR(c.point.z, 4.5f, 0.02f);
     EXPECT_NEAR(c.normal.z, -1.f, 0.01f);
+}
+
+TEST_F(TriggerTest, AWalkingBodyEntersAndLeavesTriggersWhereTheirShapesBeginAndEnd) {
+    struct Crossing {
+        const char* name;
+        float enterX;  // the soldier's x when his capsule (radius 0.35) first touches it
+        float exitX;   // and when it has left it behind
+    };
+    // A box turned 45 degrees (corner first), a sphere and a capsule lying across the path.
+    GameObject& box = MakeBox("Box", {3.f, 0.9f, 0.f}, {1.f, 1.f, 1.f}, true);
+    box.GetTransform().SetRotation(Quaternion::Euler(0.f, 45.f, 0.f));
+    GameObject& ball = GameObject::Create("Ball");
+    ball.GetTransform().SetPosition({6.f, 0.9f, 0.f});
+    auto& sphere = ball.AddComponent<SphereCollider>();
+    sphere.SetRadius(0.5f);
+    sphere.SetIsTrigger(true);
+    GameObject& bar = GameObject::Create("Bar");
+    bar.GetTransform().SetPosition({9.f, 0.9f, 0.f});
+    auto& capsule = bar.AddComponent<CapsuleCollider>();
+    capsule.SetRadius(0.3f);
+    capsule.SetHeight(3.f);
+    capsule.SetDirection(CapsuleCollider::Direction::Z);
+    capsule.SetIsTrigger(true);
+    const float corner = 0.5f * std::sqrt(2.f);
+    const Crossing crossings[] = {
+        {"Box", 3.f - corner - 0.35f, 3.f + corner + 0.35f},
+        {"Ball", 6.f - 0.85f, 6.f + 0.85f},
+        {"Bar", 9.f - 0.65f, 9.f + 0.65f},
+    };
+
+    struct Where : Component {
+        std::vector<std::pair<std::string, float>> enters, exits;
+        void OnTriggerEnter(Collider& other) override {
+            enters.emplace_back(other.GetGameObject().Name(), GetTransform().Position().x);
+        }
+        void OnTriggerExit(Collider& other) override {
+            exits.emplace_back(other.GetGameObject().Name(), GetTransform().Position().x);
+        }
+    };
+    auto soldier = MakeSoldier("Soldier", {0.f, 0.f, 0.f});
+    auto& where = soldier.object->AddComponent<Where>();
+    soldier.body->SetVelocity({1.f, 0.f, 0.f});  // 2 cm a step, in the air
+    runtime.StepFrames(600);
+
+    ASSERT_EQ(where.enters.size(), 3u);
+    ASSERT_EQ(where.exits.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(crossings[i].name);
+        EXPECT_EQ(where.enters[i].first, crossings[i].name);
+        EXPECT_EQ(where.exits[i].first, crossings[i].name);
+        // Heard at the first step that reaches it, within one step of 2 cm.
+        EXPECT_GE(where.enters[i].second, crossings[i].enterX - 1e-3f);
+        EXPECT_LT(where.enters[i].second, crossings[i].enterX + 0.021f);
+        EXPECT_GT(where.exits[i].second, crossings[i].exitX - 1e-3f);
+        EXPECT_LT(where.exits[i].second, crossings[i].exitX + 0.021f);
+    }
+}
+
+// A small fast sphere and a wall two centimetres thin across its path at z = 5.
+struct FastSphereCase {
+    const char* name;
+    bool kinematic;    // placed by the game; else moved by velocity
+    Vector3 to;        // where it is placed, or its velocity times one step
+    bool wallIgnored;  // the wall's layer does not collide with the sphere's
+    bool touches;
+};
+
+TEST_F(TriggerTest, AFastSmallBodyDoesNotPassAThinWallUnheard) {
+    const FastSphereCase cases[] = {
+        {"placed past the wall", true, {0.f, 1.f, 10.f}, false, true},
+        {"placed past the wall at a slant", true, {3.f, 1.5f, 12.f}, false, true},
+        {"moved by velocity past it", false, {0.f, 0.f, 10.f}, false, true},
+        {"placed far away from the wall", true, {0.f, 1.f, -10.f}, false, false},
+        {"placed beside the wall", true, {8.f, 1.f, 10.f}, false, false},
+        {"placed past a wall it ignores", true, {0.f, 1.f, 10.f}, true, false},
+    };
+    for (const FastSphereCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::SteppedRuntime inner(OneStepPerFrame());
+        GameObject& wall = MakeBox("Wall", {0.f, 1.5f, 5.f}, {6.f, 3.f, 0.02f});
+        GameObject& grenade = GameObject::Create("Grenade");
+        grenade.GetTransform().SetPosition({0.f, 1.f, 0.f});
+        grenade.AddComponent<SphereCollider>().SetRadius(0.05f);
+        auto& body = grenade.AddComponent<KinematicBody>();
+        body.SetIsKinematic(c.kinematic);
+        auto& recorder = grenade.AddComponent<CollisionRecorder>();
+        if (c.wallIgnored) {
+            LayerMask::SetLayerName(9, "Glass");
+            wall.SetLayer(9);
+            Physics::IgnoreLayerCollision(0, 9);
+        }
+        inner.StepFrames(1);
+        ASSERT_TRUE(recorder.seen.empty());
+
+        if (c.kinematic) {
+            grenade.GetTransform().SetPosition(c.to);
+        } else {
+            body.SetVelocity(c.to / 0.02f);
+        }
+        inner.StepFrames(1);
+        if (!c.touches) {
+            EXPECT_TRUE(recorder.seen.empty());
+            continue;
+        }
+        ASSERT_EQ(recorder.seen.size(), 1u);
+        const Collision& hit = recorder.seen.front();
+        EXPECT_EQ(hit.gameObject, &wall);
+        // Where the sphere met the wall's near face, the wall's normal facing back along the path.
+        EXPECT_NEAR(hit.point.z, 4.99f, 0.02f);
+        EXPECT_NEAR(hit.normal.z, -1.f, 0.01f);
+        if (c.kinematic) {
+            EXPECT_EQ(grenade.GetTransform().Position(), c.to) << "a placed body stays where it was placed";
+        } else {
+            EXPECT_LT(grenade.GetTransform().Position().z, 5.f) << "the moving body went through";
+        }
+        // Staying past the wall is no new touch.
+        inner.StepFrames(2);
+        EXPECT_EQ(recorder.seen.size(), 1u);
+    }
 }
 
 }  // namespace
