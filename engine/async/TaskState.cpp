@@ -38,13 +38,33 @@ TaskStateBase::~TaskStateBase() {
     }
 }
 
-bool TaskStateBase::TryAddWaiter(TaskWaiter& waiter) {
+bool TaskStateBase::TryAddWaiter(TaskWaiter& waiter, std::uint64_t* key) {
     auto lock = Lock();
     if (!IsPendingLocked()) {
         return false;
     }
+    waiter.key = ++_lastWaiterKey;
+    if (key != nullptr) {
+        *key = waiter.key;
+    }
     _waiters.Add(std::move(waiter));
     return true;
+}
+
+void TaskStateBase::RemoveWaiter(std::uint64_t key) {
+    TaskWaiter removed;
+    {
+        auto lock = Lock();
+        if (!IsPendingLocked() || !_waiters.Remove(key, removed)) {
+            return;
+        }
+    }
+    // `removed` is destroyed here, outside the lock: what it holds may wait on or complete this task.
+}
+
+std::size_t TaskStateBase::WaiterCount() {
+    auto lock = Lock();
+    return _waiters.Size();
 }
 
 void TaskStateBase::ThrowIfFailed() {
@@ -130,7 +150,7 @@ std::coroutine_handle<> TaskStateBase::Continue(TaskWaiterList waiters, bool tra
     for (std::size_t i = 0; i < count; ++i) {
         TaskWaiter& waiter = waiters[i];
         if (waiter.mainThread != std::thread::id() && waiter.mainThread != std::this_thread::get_id()) {
-            if (MainThreadDispatcher* dispatcher = CurrentDispatcher()) {
+            if (const auto dispatcher = CurrentDispatcher()) {
                 dispatcher->Post(waiter.frame ? ResumeCallback(std::move(waiter.frame))
                                               : std::move(waiter.callback));
             }

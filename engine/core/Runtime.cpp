@@ -2,25 +2,35 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
 #include "engine/core/Application.h"
+#include "engine/core/CallbackGuard.h"
 #include "engine/core/Log.h"
 
 namespace engine {
 namespace {
 
-Runtime* current = nullptr;
+// The current runtime. Its address may be read from any thread, but only the main thread may use it;
+// other threads reach the runtime through its dispatcher, which they hold shared (CurrentDispatcher).
+std::atomic<Runtime*> current{nullptr};
+std::mutex currentMutex;
+std::shared_ptr<MainThreadDispatcher> currentDispatcher;  // guarded by currentMutex
+std::atomic<std::thread::id> currentMainThread;
 std::atomic<std::uint64_t> nextSerial{1};
 
 }  // namespace
 
 // ---- construction ----------------------------------------------------------------------------------
 
-Runtime::Runtime(RuntimeSettings settings) : _settings(settings), _serial(nextSerial.fetch_add(1)) {
-    _previous = current;
-    current = this;
+Runtime::Runtime(RuntimeSettings settings)
+    : _settings(settings),
+      _serial(nextSerial.fetch_add(1)),
+      _dispatcher(std::make_shared<MainThreadDispatcher>()) {
+    _previous = current.load();
+    MakeCurrent(this, _dispatcher);
     auto kept = std::make_unique<Scene>("DontDestroyOnLoad", -1);
     _keptScene = kept.get();
     _scenes.push_back(std::move(kept));
@@ -32,24 +42,14 @@ Runtime::Runtime(RuntimeSettings settings) : _settings(settings), _serial(nextSe
 }
 
 Runtime::~Runtime() {
-    // Tear every scene down with the usual callbacks (disable, then destroy), the kept scene last.
-    for (int pass = 0; pass < 4; ++pass) {
-        for (auto it = _scenes.rbegin(); it != _scenes.rend(); ++it) {
-            Scene& scene = **it;
-            while (!scene._roots.empty()) {
-                GameObject& root = *scene._roots.back();
-                DisableTree(root);
-                DestroyTree(root);
-                DestroyObjectNow(Detach(root));
-            }
-        }
-        DestroyPending();
-    }
+    // Every scene goes with the usual callbacks (disable, then destroy), the kept scene last; what their
+    // callbacks make or destroy meanwhile goes the same way.
+    TearDownEverything();
     // Queued work that never ran is dropped; dropping may queue more, so repeat until all are empty.
     for (int pass = 0; pass < 8; ++pass) {
         _streamTimers.Clear();
         _delays.Clear();
-        _dispatcher.Clear();
+        _dispatcher->Clear();
         auto next = std::move(_nextFrame);
         auto due = std::move(_dueThisFrame);
         _nextFrame.clear();
@@ -60,76 +60,125 @@ Runtime::~Runtime() {
     }
     _hooks.clear();
     _scenes.clear();
-    current = _previous;
+    MakeCurrent(_previous, _previous != nullptr ? _previous->_dispatcher : nullptr);
+    // Other threads may still hold the queue: from here on it refuses their work.
+    _dispatcher->Close();
+}
+
+void Runtime::MakeCurrent(Runtime* runtime, std::shared_ptr<MainThreadDispatcher> dispatcher) {
+    std::lock_guard lock(currentMutex);
+    current.store(runtime);
+    currentMainThread.store(dispatcher != nullptr ? dispatcher->MainThreadId() : std::thread::id());
+    currentDispatcher = std::move(dispatcher);
 }
 
 Runtime& Runtime::Current() {
-    if (current == nullptr) {
+    Runtime* runtime = current.load();
+    if (runtime == nullptr) {
         throw std::logic_error("No engine runtime exists: make an engine::Runtime first");
     }
-    return *current;
+    return *runtime;
 }
 
 Runtime* Runtime::TryCurrent() {
-    return current;
+    return current.load();
+}
+
+std::thread::id Runtime::CurrentMainThread() {
+    return currentMainThread.load();
+}
+
+std::shared_ptr<MainThreadDispatcher> Runtime::CurrentDispatcher() {
+    std::lock_guard lock(currentMutex);
+    return currentDispatcher;
 }
 
 // ---- the frame loop --------------------------------------------------------------------------------
+
+namespace {
+
+// Indexed by FramePhase.
+constexpr const char* phaseNames[] = {"Input",   "Start",         "FixedStep",  "Update",
+                                      "Streams", "Continuations", "LateUpdate", "EndOfFrame"};
+constexpr const char* hookNames[] = {
+    "Input phase hook",   "Start phase hook",         "FixedStep phase hook",  "Update phase hook",
+    "Streams phase hook", "Continuations phase hook", "LateUpdate phase hook", "EndOfFrame phase hook"};
+
+}  // namespace
+
+const char* Runtime::PhaseName(FramePhase phase) {
+    return phaseNames[static_cast<int>(phase)];
+}
 
 void Runtime::Step() {
     if (_inFrame) {
         Log::Error("[Runtime] Step() called from inside a frame; ignored");
         return;
     }
-    _inFrame = true;
+    // Every callback below runs guarded (CallbackGuard); each phase is guarded once more as a whole, so
+    // whatever escapes ends at most the rest of that phase, and the next frame always runs.
+    struct FrameScope {
+        Runtime& runtime;
+        explicit FrameScope(Runtime& r) : runtime(r) { runtime._inFrame = true; }
+        ~FrameScope() { runtime._inFrame = false; }
+    } frame(*this);
     AdvanceClock();
 
     // 1. Input snapshot and UI pointer events.
-    _phase = FramePhase::Input;
-    RunHooks(FramePhase::Input);
+    RunPhase(FramePhase::Input, [this] { RunHooks(FramePhase::Input); });
 
     // 2. Pending Start calls.
-    _phase = FramePhase::Start;
-    RunStarts();
-    RunHooks(FramePhase::Start);
+    RunPhase(FramePhase::Start, [this] {
+        RunStarts();
+        RunHooks(FramePhase::Start);
+    });
 
     // 3. Fixed steps: FixedUpdate, then physics, triggers and collisions (hooks).
-    _phase = FramePhase::FixedStep;
-    RunFixedSteps();
+    RunPhase(FramePhase::FixedStep, [this] { RunFixedSteps(); });
 
     // 4. Update.
-    _phase = FramePhase::Update;
-    RunUpdates(&Component::Update);
-    RunHooks(FramePhase::Update);
+    RunPhase(FramePhase::Update, [this] {
+        RunUpdates(&Component::Update, "Update");
+        RunHooks(FramePhase::Update);
+    });
 
     // 5. Every-frame streams and due stream timers.
-    _phase = FramePhase::Streams;
-    _streamTimers.RunDue(_gameTime);
-    RunHooks(FramePhase::Streams);
+    RunPhase(FramePhase::Streams, [this] {
+        _streamTimers.RunDue(_gameTime);
+        RunHooks(FramePhase::Streams);
+    });
 
     // 6. Main-thread continuations, next-frame work and due delays.
-    _phase = FramePhase::Continuations;
-    _dispatcher.Drain();
-    {
+    RunPhase(FramePhase::Continuations, [this] {
+        _dispatcher->Drain();
         auto due = std::move(_dueThisFrame);
         _dueThisFrame.clear();
         for (auto& work : due) {
-            work();
+            CallbackGuard::Run("Next-frame work", work);
         }
-    }
-    _delays.RunDue(_now);
-    RunHooks(FramePhase::Continuations);
+        due.clear();
+        _delays.RunDue(_now);
+        RunHooks(FramePhase::Continuations);
+    });
 
     // 7. LateUpdate.
-    _phase = FramePhase::LateUpdate;
-    RunUpdates(&Component::LateUpdate);
-    RunHooks(FramePhase::LateUpdate);
+    RunPhase(FramePhase::LateUpdate, [this] {
+        RunUpdates(&Component::LateUpdate, "LateUpdate");
+        RunHooks(FramePhase::LateUpdate);
+    });
 
     // 8. End of frame: deferred destruction, then scene loads.
-    _phase = FramePhase::EndOfFrame;
-    RunEndOfFrame();
-    RunHooks(FramePhase::EndOfFrame);
-    _inFrame = false;
+    RunPhase(FramePhase::EndOfFrame, [this] {
+        RunEndOfFrame();
+        RunHooks(FramePhase::EndOfFrame);
+    });
+}
+
+template <typename F>
+void Runtime::RunPhase(FramePhase phase, F&& work) {
+    _phase = phase;
+    CallbackGuard::Run(PhaseName(phase), std::forward<F>(work));
+    _inFixedStep = false;
 }
 
 void Runtime::StepFrames(int frames) {
@@ -170,14 +219,14 @@ void Runtime::StepPaced() {
         const auto frame = std::chrono::duration<double>(1.0 / rate);
         const auto next = _lastWall + std::chrono::duration_cast<std::chrono::steady_clock::duration>(frame);
         if (_pendingIo.load() > 0) {
-            _dispatcher.WaitForWork(std::chrono::duration_cast<std::chrono::milliseconds>(
+            _dispatcher->WaitForWork(std::chrono::duration_cast<std::chrono::milliseconds>(
                 next - std::chrono::steady_clock::now()));
         } else {
             std::this_thread::sleep_until(next);
         }
-    } else if (_pendingIo.load() > 0 && _dispatcher.Queued() == 0) {
+    } else if (_pendingIo.load() > 0 && _dispatcher->Queued() == 0) {
         // Only I/O is in flight: wait for its answer rather than racing the simulated clock ahead.
-        _dispatcher.WaitForWork(std::chrono::milliseconds(
+        _dispatcher->WaitForWork(std::chrono::milliseconds(
             static_cast<int>(std::max(1.0, _settings.simulatedFrameSeconds * 1000.0))));
     }
 }
@@ -226,11 +275,12 @@ void Runtime::RunHooks(FramePhase phase) {
             hooks.emplace_back(hook.id, hook.fn);
         }
     }
+    const char* name = hookNames[static_cast<int>(phase)];
     for (auto& [id, fn] : hooks) {
         const bool stillThere =
             std::any_of(_hooks.begin(), _hooks.end(), [id](const Hook& h) { return h.id == id; });
         if (stillThere) {
-            fn();
+            CallbackGuard::Run(name, fn);
         }
     }
 }
@@ -256,7 +306,7 @@ void Runtime::RunStarts() {
             c->_startQueued = false;
             if (c->_active && !c->_started) {
                 c->_started = true;
-                c->Start();
+                CallbackGuard::Run(*c, "Start", [c] { c->Start(); });
             }
         }
     }
@@ -267,18 +317,21 @@ void Runtime::RunFixedSteps() {
     _fixedAccumulator = std::min(_fixedAccumulator + _deltaTime, step * 8.0);
     while (_fixedAccumulator >= step - 1e-9) {
         _fixedAccumulator -= step;
-        RunUpdates(&Component::FixedUpdate);
+        // Inside the fixed step the frame's delta is the fixed one.
+        _inFixedStep = true;
+        RunUpdates(&Component::FixedUpdate, "FixedUpdate");
         RunHooks(FramePhase::FixedStep);
+        _inFixedStep = false;
     }
 }
 
-void Runtime::RunUpdates(void (Component::*callback)()) {
+void Runtime::RunUpdates(void (Component::*callback)(), const char* name) {
     CompactActive();
     // Pointers stay valid for the whole phase: destruction only happens at the end of the frame.
     _snapshot = _activeComponents;
     for (Component* c : _snapshot) {
         if (c->_active && c->_started) {
-            (c->*callback)();
+            CallbackGuard::Run(*c, name, [c, callback] { (c->*callback)(); });
         }
     }
 }
@@ -308,7 +361,7 @@ void Runtime::BroadcastApplicationQuit() {
     for (GameObject* root : Objects::AllRootObjects()) {
         for (Component* c : root->GetComponentsInChildren<Component>(true)) {
             if (c->_awoken) {
-                c->OnApplicationQuit();
+                CallbackGuard::Run(*c, "OnApplicationQuit", [c] { c->OnApplicationQuit(); });
             }
         }
     }
@@ -318,7 +371,7 @@ void Runtime::BroadcastApplicationPause(bool paused) {
     for (GameObject* root : Objects::AllRootObjects()) {
         for (Component* c : root->GetComponentsInChildren<Component>(true)) {
             if (c->_awoken) {
-                c->OnApplicationPause(paused);
+                CallbackGuard::Run(*c, "OnApplicationPause", [c, paused] { c->OnApplicationPause(paused); });
             }
         }
     }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/core/CallbackGuard.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectTree.h"
 
@@ -22,7 +23,7 @@ void Runtime::RefreshComponent(Component& component) {
     }
     if (!component._awoken && !component._destroyPending) {
         component._awoken = true;
-        component.Awake();
+        CallbackGuard::Run(component, "Awake", [&component] { component.Awake(); });
     }
     const bool wanted = component._enabled && !component._destroyPending && object.ActiveInHierarchy();
     if (wanted && !component._active) {
@@ -54,7 +55,7 @@ void Runtime::ActivateComponent(Component& component) {
     if (!component._started) {
         QueueStart(component);
     }
-    component.OnEnable();
+    CallbackGuard::Run(component, "OnEnable", [&component] { component.OnEnable(); });
 }
 
 void Runtime::DeactivateComponent(Component& component) {
@@ -64,11 +65,11 @@ void Runtime::DeactivateComponent(Component& component) {
         ++_activeHoles;
         component._activeIndex = -1;
     }
-    component.OnDisable();
+    CallbackGuard::Run(component, "OnDisable", [&component] { component.OnDisable(); });
     // Copy: a listener may remove itself.
     auto listeners = component._ownerListeners;
     for (const auto& listener : listeners) {
-        listener->OnOwnerDisabled();
+        CallbackGuard::Run(component, "OnDisable listener", [&listener] { listener->OnOwnerDisabled(); });
     }
 }
 

@@ -4,10 +4,29 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/core/CallbackGuard.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectTree.h"
 
 namespace engine {
+
+// Invariants of destruction:
+// - every component that woke gets OnDisable (when it is enabled) and then OnDestroy, once each, before it
+//   is freed, whatever made it and when: objects and components that teardown callbacks make (a child made
+//   in its parent's OnDestroy, a root made during a scene's teardown) are torn down with the tree or scene
+//   being torn down, in further rounds;
+// - within a round, every OnDisable of the tree comes before any OnDestroy of it;
+// - handles to a tree read null only once all of its callbacks ran; the memory goes right after, and only
+//   here (end of frame, a single-mode load, the runtime's end), so pointers taken during a phase stay
+//   valid through it.
+
+namespace {
+
+// A tree whose callbacks keep making objects would never finish: after this many rounds the rest is
+// freed without callbacks, and said so.
+constexpr int maxTeardownRounds = 64;
+
+}  // namespace
 
 void Runtime::ScheduleDestroy(GameObject& object) {
     if (object._destroyPending) {
@@ -31,28 +50,8 @@ void Runtime::DestroyPending() {
         auto components = std::move(_destroyComponents);
         _destroyComponents.clear();
         for (const Ref<Component>& ref : components) {
-            Component* c = ref.Get();
-            if (c == nullptr) {
-                continue;
-            }
-            if (c->_active) {
-                DeactivateComponent(*c);
-            }
-            if (c->_awoken) {
-                c->OnDestroy();
-            }
-            auto listeners = std::move(c->_ownerListeners);
-            c->_ownerListeners.clear();
-            for (const auto& listener : listeners) {
-                listener->OnOwnerDestroyed();
-            }
-            c->MarkDead();
-            auto& owned = c->GetGameObject()._components;
-            const auto it =
-                std::find_if(owned.begin(), owned.end(), [c](const auto& p) { return p.get() == c; });
-            if (it != owned.end()) {
-                std::unique_ptr<Component> doomed = std::move(*it);
-                owned.erase(it);
+            if (Component* c = ref.Get()) {
+                DestroyComponentNow(*c);
             }
         }
 
@@ -63,10 +62,39 @@ void Runtime::DestroyPending() {
             if (o == nullptr) {
                 continue;
             }
-            DisableTree(*o);
-            DestroyTree(*o);  // marks the subtree dead: `ref` reads null from here on, `o` stays valid
+            TearDownTree(*o);  // marks the subtree dead: `ref` reads null from here on, `o` stays valid
             DestroyObjectNow(Detach(*o));
         }
+    }
+}
+
+void Runtime::DestroyComponentNow(Component& component) {
+    if (component._active) {
+        DeactivateComponent(component);
+    }
+    if (component._awoken) {
+        component._awoken = false;
+        CallbackGuard::Run(component, "OnDestroy", [&component] { component.OnDestroy(); });
+    }
+    if (component._active) {
+        DeactivateComponent(component);  // its OnDestroy enabled it again
+    }
+    NotifyDestroyed(component);
+    component.MarkDead();
+    auto& owned = component.GetGameObject()._components;
+    const auto it = std::find_if(owned.begin(), owned.end(),
+                                 [&component](const auto& p) { return p.get() == &component; });
+    if (it != owned.end()) {
+        std::unique_ptr<Component> doomed = std::move(*it);
+        owned.erase(it);
+    }
+}
+
+void Runtime::NotifyDestroyed(Component& component) {
+    auto listeners = std::move(component._ownerListeners);
+    component._ownerListeners.clear();
+    for (const auto& listener : listeners) {
+        CallbackGuard::Run(component, "OnDestroy listener", [&listener] { listener->OnOwnerDestroyed(); });
     }
 }
 
@@ -82,36 +110,112 @@ void Runtime::DisableTree(GameObject& object) {
     }
 }
 
-void Runtime::DestroyTree(GameObject& object) {
-    const auto subtree = detail::SubtreeOf(object);
+bool Runtime::TearDownRound(GameObject& root) {
+    bool ran = false;
+    const auto subtree = detail::SubtreeOf(root);
     for (const Ref<GameObject>& ref : subtree) {
         if (GameObject* o = ref.Get()) {
             o->_destroyPending = true;
             for (const Ref<Component>& c : detail::ComponentsOf(*o)) {
-                Component* component = c.Get();
-                if (component == nullptr) {
-                    continue;
-                }
-                component->_destroyPending = true;
-                if (component->_awoken) {
-                    component->_awoken = false;  // OnDestroy runs once
-                    component->OnDestroy();
-                }
-                auto listeners = std::move(component->_ownerListeners);
-                component->_ownerListeners.clear();
-                for (const auto& listener : listeners) {
-                    listener->OnOwnerDestroyed();
+                if (Component* component = c.Get(); component && component->_active) {
+                    DeactivateComponent(*component);
+                    ran = true;
                 }
             }
         }
     }
-    // Every handle to the subtree reads null from here on.
     for (const Ref<GameObject>& ref : subtree) {
+        GameObject* o = ref.Get();
+        if (o == nullptr) {
+            continue;
+        }
+        for (const Ref<Component>& c : detail::ComponentsOf(*o)) {
+            Component* component = c.Get();
+            if (component == nullptr) {
+                continue;
+            }
+            component->_destroyPending = true;
+            if (component->_awoken) {
+                component->_awoken = false;  // OnDestroy runs once
+                CallbackGuard::Run(*component, "OnDestroy", [component] { component->OnDestroy(); });
+                ran = true;
+            }
+            if (!component->_ownerListeners.empty()) {
+                NotifyDestroyed(*component);
+                ran = true;
+            }
+        }
+    }
+    return ran;
+}
+
+void Runtime::TearDownTree(GameObject& root) {
+    // A round's callbacks may add objects or components to the tree (which wake) or enable some again:
+    // another round takes those, until one finds nothing left to call.
+    int rounds = 0;
+    while (TearDownRound(root)) {
+        if (++rounds == maxTeardownRounds) {
+            Log::Error("[Runtime] Destroying {0} keeps making objects; the rest go without their callbacks",
+                       root.Name());
+            break;
+        }
+    }
+    // Every handle to the subtree reads null from here on.
+    for (const Ref<GameObject>& ref : detail::SubtreeOf(root)) {
         if (GameObject* o = ref.Get()) {
             for (const auto& c : o->_components) {
                 c->MarkDead();
             }
             o->MarkDead();
+        }
+    }
+}
+
+void Runtime::TearDownScene(Scene& scene) {
+    // Roots made while the scene goes (in an OnDisable or OnDestroy) land in it and go in the next round.
+    for (int round = 0; !scene._roots.empty(); ++round) {
+        if (round == maxTeardownRounds) {
+            Log::Error(
+                "[Runtime] Unloading scene '{0}' keeps making objects; the rest go without their callbacks",
+                scene.Name());
+            break;
+        }
+        std::vector<Ref<GameObject>> roots;
+        for (const auto& root : scene._roots) {
+            roots.emplace_back(root.get());
+        }
+        std::vector<GameObject*> tornDown;
+        for (const Ref<GameObject>& ref : roots) {
+            if (GameObject* o = ref.Get()) {
+                TearDownTree(*o);
+                tornDown.push_back(o);
+            }
+        }
+        // A root that a callback moved under another object goes with that object's tree.
+        std::erase_if(tornDown, [](const GameObject* o) { return o->_parent != nullptr; });
+        for (GameObject* o : tornDown) {
+            DestroyObjectNow(Detach(*o));
+        }
+    }
+    while (!scene._roots.empty()) {
+        DestroyObjectNow(Detach(*scene._roots.back()));
+    }
+}
+
+void Runtime::TearDownEverything() {
+    // The kept scene last. Callbacks may also destroy objects elsewhere or move them into a scene already
+    // torn down: repeat until every scene is empty.
+    for (int pass = 0; pass < maxTeardownRounds; ++pass) {
+        bool empty = true;
+        for (auto it = _scenes.rbegin(); it != _scenes.rend(); ++it) {
+            if ((*it)->RootCount() > 0) {
+                empty = false;
+                TearDownScene(**it);
+            }
+        }
+        DestroyPending();
+        if (empty) {
+            return;
         }
     }
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/core/CallbackGuard.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectTree.h"
 
@@ -114,14 +115,8 @@ void Runtime::LoadSceneNow(const PendingLoad& load) {
             }
         }
         for (auto& scene : _scenes) {
-            if (scene.get() == _keptScene) {
-                continue;
-            }
-            for (GameObject* root : scene->RootObjects()) {
-                DestroyTree(*root);
-            }
-            while (!scene->_roots.empty()) {
-                DestroyObjectNow(Detach(*scene->_roots.back()));
+            if (scene.get() != _keptScene) {
+                TearDownScene(*scene);
             }
         }
         std::erase_if(_scenes, [this](const auto& scene) { return scene.get() != _keptScene; });
@@ -138,6 +133,8 @@ void Runtime::LoadSceneNow(const PendingLoad& load) {
         (*builder)();
     } catch (const std::exception& error) {
         Log::Error("[SceneManager] Building scene '{0}' failed: {1}", name, error.what());
+    } catch (...) {
+        Log::Error("[SceneManager] Building scene '{0}' failed: unknown error", name);
     }
     EndBuilding();
 
@@ -146,7 +143,8 @@ void Runtime::LoadSceneNow(const PendingLoad& load) {
     }
     auto handlers = _sceneLoaded;
     for (auto& [id, handler] : handlers) {
-        handler(scene, load.mode);
+        CallbackGuard::Run("A scene-loaded handler",
+                           [&handler, &scene, &load] { handler(scene, load.mode); });
     }
     if (load.operation) {
         load.operation->Finish();
