@@ -179,7 +179,8 @@ class Runtime {
     void DestroyObjectNow(std::unique_ptr<GameObject> object);
     void DestroyComponentNow(Component& component);
     void NotifyDestroyed(Component& component);
-    void DisableTree(GameObject& object);
+    // OnDisable of what in the tree is enabled; answers whether anything was called.
+    bool DisableRound(GameObject& root);
     // One round of a tree's teardown: OnDisable of what is enabled, then OnDestroy of what woke; answers
     // whether anything was called.
     bool TearDownRound(GameObject& root);

@@ -98,22 +98,9 @@ void Runtime::NotifyDestroyed(Component& component) {
     }
 }
 
-void Runtime::DisableTree(GameObject& object) {
-    for (const Ref<GameObject>& ref : detail::SubtreeOf(object)) {
-        if (GameObject* o = ref.Get()) {
-            for (const Ref<Component>& c : detail::ComponentsOf(*o)) {
-                if (Component* component = c.Get(); component && component->_active) {
-                    DeactivateComponent(*component);
-                }
-            }
-        }
-    }
-}
-
-bool Runtime::TearDownRound(GameObject& root) {
+bool Runtime::DisableRound(GameObject& root) {
     bool ran = false;
-    const auto subtree = detail::SubtreeOf(root);
-    for (const Ref<GameObject>& ref : subtree) {
+    for (const Ref<GameObject>& ref : detail::SubtreeOf(root)) {
         if (GameObject* o = ref.Get()) {
             o->_destroyPending = true;
             for (const Ref<Component>& c : detail::ComponentsOf(*o)) {
@@ -124,7 +111,16 @@ bool Runtime::TearDownRound(GameObject& root) {
             }
         }
     }
-    for (const Ref<GameObject>& ref : subtree) {
+    return ran;
+}
+
+bool Runtime::TearDownRound(GameObject& root) {
+    // Disabling first, again while OnDisable callbacks enable or make more.
+    bool ran = false;
+    for (int round = 0; round < maxTeardownRounds && DisableRound(root); ++round) {
+        ran = true;
+    }
+    for (const Ref<GameObject>& ref : detail::SubtreeOf(root)) {
         GameObject* o = ref.Get();
         if (o == nullptr) {
             continue;
@@ -135,6 +131,10 @@ bool Runtime::TearDownRound(GameObject& root) {
                 continue;
             }
             component->_destroyPending = true;
+            if (component->_active) {
+                DeactivateComponent(*component);  // made or enabled by an OnDestroy of this round
+                ran = true;
+            }
             if (component->_awoken) {
                 component->_awoken = false;  // OnDestroy runs once
                 CallbackGuard::Run(*component, "OnDestroy", [component] { component->OnDestroy(); });

@@ -111,7 +111,7 @@ void Runtime::LoadSceneNow(const PendingLoad& load) {
                 continue;
             }
             for (GameObject* root : scene->RootObjects()) {
-                DisableTree(*root);
+                DisableRound(*root);
             }
         }
         for (auto& scene : _scenes) {
