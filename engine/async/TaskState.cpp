@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/async/OperationCanceledException.h"
+#include "engine/core/CallbackGuard.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadDispatcher.h"
 
@@ -20,21 +21,11 @@ bool IsCancellation(const std::exception_ptr& error) {
     }
 }
 
-std::string Describe(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown error";
-    }
-}
-
 }  // namespace
 
 TaskStateBase::~TaskStateBase() {
     if (Status() == TaskStatus::Faulted && !_observed.load(std::memory_order_relaxed)) {
-        Log::Error("Unobserved task exception: {0}", Describe(_exception));
+        Log::Error("Unobserved task exception: {0}", CallbackGuard::Describe(_exception));
     }
 }
 

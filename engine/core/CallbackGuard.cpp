@@ -11,9 +11,7 @@
 #include "engine/core/Log.h"
 
 namespace engine {
-namespace {
-
-std::string Describe(const std::exception_ptr& error) {
+std::string CallbackGuard::Describe(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
@@ -22,8 +20,6 @@ std::string Describe(const std::exception_ptr& error) {
         return "unknown error";
     }
 }
-
-}  // namespace
 
 std::string CallbackGuard::TypeName(const Component& component) {
     const char* mangled = typeid(component).name();

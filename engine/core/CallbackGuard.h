@@ -42,6 +42,8 @@ class CallbackGuard {
 
     // The component's dynamic type as written in code (namespaces included).
     static std::string TypeName(const Component& component);
+    // What an error says: its what(), or "unknown error" for one that is no std::exception.
+    static std::string Describe(const std::exception_ptr& error);
 
   private:
     static void Report(const Component* component, std::string_view name, std::exception_ptr error) noexcept;
