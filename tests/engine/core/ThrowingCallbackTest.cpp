@@ -164,22 +164,16 @@ std::vector<WorkCase> WorkCases() {
              return {};
          },
          "Next-frame work"});
-    cases.push_back(
-        {"Delay",
-         [](Runtime& runtime, const Work& throwing, const Work& after) -> std::vector<rx::Disposable> {
-             runtime.Delays().Schedule(0.02, throwing);
-             runtime.Delays().Schedule(0.02, after);
-             return {};
-         },
-         "A timer callback"});
-    cases.push_back(
-        {"StreamTimer",
-         [](Runtime& runtime, const Work& throwing, const Work& after) -> std::vector<rx::Disposable> {
-             runtime.StreamTimers().Schedule(0.02, throwing);
-             runtime.StreamTimers().Schedule(0.02, after);
-             return {};
-         },
-         "A timer callback"});
+    for (const auto& [name, timers] :
+         {std::pair{"Delay", &Runtime::Delays}, std::pair{"StreamTimer", &Runtime::StreamTimers}}) {
+        cases.push_back({name,
+                         [timers](Runtime& runtime, const Work& throwing, const Work& after) {
+                             (runtime.*timers)().Schedule(0.02, throwing);
+                             (runtime.*timers)().Schedule(0.02, after);
+                             return std::vector<rx::Disposable>{};
+                         },
+                         "A timer callback"});
+    }
     cases.push_back({"EveryFrameStream",
                      [](Runtime&, const Work& throwing, const Work& after) -> std::vector<rx::Disposable> {
                          return std::vector<rx::Disposable>{
