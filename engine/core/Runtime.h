@@ -188,6 +188,8 @@ class Runtime {
     void TearDownTree(GameObject& root);
     // Tears down and frees every root of the scene, including roots made meanwhile.
     void TearDownScene(Scene& scene);
+    // Tears down every given scene, until all of them are empty.
+    void TearDownScenes(const std::vector<Scene*>& scenes);
     void TearDownEverything();
     void WakeTree(GameObject& object);
     void ActivateComponent(Component& component);

@@ -202,18 +202,34 @@ void Runtime::TearDownScene(Scene& scene) {
     }
 }
 
-void Runtime::TearDownEverything() {
-    // The kept scene last. Callbacks may also destroy objects elsewhere or move them into a scene already
-    // torn down: repeat until every scene is empty.
+void Runtime::TearDownScenes(const std::vector<Scene*>& scenes) {
+    // A callback may make a root in the active scene (or move one into a scene) that was torn down
+    // already, or destroy objects elsewhere: repeat until every scene is empty.
     for (int pass = 0; pass < maxTeardownRounds; ++pass) {
         bool empty = true;
-        for (auto it = _scenes.rbegin(); it != _scenes.rend(); ++it) {
-            if ((*it)->RootCount() > 0) {
+        for (Scene* scene : scenes) {
+            if (scene->RootCount() > 0) {
                 empty = false;
-                TearDownScene(**it);
+                TearDownScene(*scene);
             }
         }
+        if (empty) {
+            return;
+        }
+    }
+}
+
+void Runtime::TearDownEverything() {
+    // The kept scene last.
+    std::vector<Scene*> scenes;
+    for (auto it = _scenes.rbegin(); it != _scenes.rend(); ++it) {
+        scenes.push_back(it->get());
+    }
+    for (int pass = 0; pass < maxTeardownRounds; ++pass) {
+        TearDownScenes(scenes);
         DestroyPending();
+        const bool empty = std::all_of(scenes.begin(), scenes.end(),
+                                       [](const Scene* scene) { return scene->RootCount() == 0; });
         if (empty) {
             return;
         }

@@ -114,11 +114,13 @@ void Runtime::LoadSceneNow(const PendingLoad& load) {
                 DisableRound(*root);
             }
         }
+        std::vector<Scene*> unloaded;
         for (auto& scene : _scenes) {
             if (scene.get() != _keptScene) {
-                TearDownScene(*scene);
+                unloaded.push_back(scene.get());
             }
         }
+        TearDownScenes(unloaded);
         std::erase_if(_scenes, [this](const auto& scene) { return scene.get() != _keptScene; });
     }
 

@@ -170,5 +170,36 @@ INSTANTIATE_TEST_SUITE_P(EveryTeardown, TeardownTest,
                                     Name(std::get<1>(info.param)) + Name(std::get<2>(info.param));
                          });
 
+// The active scene goes first; a root that a later scene's teardown makes lands in it all the same.
+TEST(SceneTeardownTest, ARootMadeInAnActiveSceneAlreadyTornDownGoesWithTheLoadToo) {
+    Journal journal;
+    Ref<GameObject> late;
+    {
+        testing::SteppedRuntime runtime;
+        SceneRegistry::Register("Main", [] { GameObject::Create("Ground"); });
+        SceneRegistry::Register("Extra", [&journal, &late] {
+            GameObject::Create("Dying").AddComponent<Recorder>(journal, "dying").onDestroy = [&journal,
+                                                                                              &late] {
+                GameObject& made = GameObject::Create("Late");
+                late = made;
+                made.AddComponent<Recorder>(journal, "late");
+            };
+        });
+        SceneRegistry::Register("Next", [] {});
+        runtime.LoadScene("Main");
+        SceneManager::LoadScene("Extra", LoadSceneMode::Additive);
+        runtime.StepFrames(1);
+        ASSERT_EQ(SceneManager::GetActiveScene().Name(), "Main");
+        journal.clear();
+
+        runtime.LoadScene("Next");
+        EXPECT_EQ(journal, (Journal{"dying.OnDisable", "dying.OnDestroy", "late.Awake", "late.OnEnable",
+                                    "late.OnDisable", "late.OnDestroy"}));
+        EXPECT_FALSE(late);
+        EXPECT_EQ(SceneManager::SceneCount(), 2);  // the new scene and the kept one
+    }
+    SceneRegistry::Clear();
+}
+
 }  // namespace
 }  // namespace engine
