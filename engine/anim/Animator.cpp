@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/CallbackGuard.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -349,8 +350,9 @@ void Animator::RaiseEvents(double from, double to, bool includeFrom) {
             receivers.emplace_back(component);
         }
         for (const Ref<Component>& receiver : receivers) {
-            if (receiver) {
-                receiver->OnAnimationEvent(name);
+            if (Component* component = receiver.Get()) {
+                CallbackGuard::Run(*component, "OnAnimationEvent",
+                                   [component, &name] { component->OnAnimationEvent(name); });
             }
         }
         if (!self || _entrySerial != serial) {

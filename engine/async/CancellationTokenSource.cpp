@@ -52,11 +52,11 @@ void CancellationTokenSource::CancelAfter(int milliseconds) {
     }
     const double seconds = milliseconds / 1000.0;
     std::weak_ptr<detail::CancellationState> weak = _state;
-    Runtime& runtime = Runtime::Current();
-    if (runtime.Dispatcher().IsMainThread()) {
-        ScheduleCancel(std::move(weak), generation, seconds);
+    const auto dispatcher = Runtime::CurrentDispatcher();
+    if (dispatcher == nullptr || dispatcher->IsMainThread()) {
+        ScheduleCancel(std::move(weak), generation, seconds);  // without a runtime, this says so
     } else {
-        runtime.Dispatcher().Post(
+        dispatcher->Post(
             [weak = std::move(weak), generation, seconds] { ScheduleCancel(weak, generation, seconds); });
     }
 }

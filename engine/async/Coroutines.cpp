@@ -23,6 +23,16 @@ class RunningSequence {
   public:
     std::vector<StepSequence> stack;
     bool stopped = false;
+    // The task the sequence waits for, and its waiter there: taken off when the sequence stops.
+    std::weak_ptr<TaskStateBase> waitingOn;
+    std::uint64_t waiterKey = 0;
+
+    void Stop() {
+        stopped = true;
+        if (const auto task = std::exchange(waitingOn, {}).lock()) {
+            task->RemoveWaiter(waiterKey);
+        }
+    }
 };
 
 // The step sequences of one component. Pending resumptions (timers, next-frame work, task callbacks) hold
@@ -44,8 +54,8 @@ class CoroutineRunner final : public OwnerListener, public std::enable_shared_fr
         if (it == _running.end()) {
             return;  // not ours, or already over
         }
-        running->stopped = true;
         _running.erase(it);
+        running->Stop();
     }
 
     void StopAll() {
@@ -54,7 +64,7 @@ class CoroutineRunner final : public OwnerListener, public std::enable_shared_fr
         auto stopping = std::move(_running);
         _running.clear();
         for (const auto& running : stopping) {
-            running->stopped = true;
+            running->Stop();
         }
     }
 
@@ -65,6 +75,7 @@ class CoroutineRunner final : public OwnerListener, public std::enable_shared_fr
     // Advances until the innermost sequence waits for something, or everything ended. The strong
     // reference keeps the frames alive while a step runs, even when that step stops its own sequence.
     void Advance(std::shared_ptr<RunningSequence> running) {
+        running->waitingOn.reset();  // whatever it waited for has let it go on
         while (!running->stopped && !running->stack.empty()) {
             StepSequence& innermost = running->stack.back();
             bool more = false;
@@ -124,7 +135,11 @@ class CoroutineRunner final : public OwnerListener, public std::enable_shared_fr
                 }
                 // A task that drops never resumes the sequence; it waits until stopped.
                 TaskWaiter waiter{{}, std::move(resume), MainThreadIfOnIt()};
-                return task.TryAddWaiter(waiter) || !task.IsCompleted();
+                if (task.TryAddWaiter(waiter, &running->waiterKey)) {
+                    running->waitingOn = step.TaskState();
+                    return true;
+                }
+                return !task.IsCompleted();
             }
             case Step::Kind::NextFrame:
             case Step::Kind::Sequence:

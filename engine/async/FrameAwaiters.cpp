@@ -7,19 +7,20 @@
 namespace engine::detail {
 
 void ResumeNextFrame(SuspendedFrame frame) {
-    Runtime* current = Runtime::TryCurrent();
-    if (current == nullptr) {
+    const auto dispatcher = CurrentDispatcher();
+    if (dispatcher == nullptr) {
         // The error goes back into the coroutine, which must therefore stay alive.
         frame.Forget();
         throw std::logic_error("NextFrame() needs a runtime");
     }
-    Runtime& runtime = *current;
-    if (runtime.Dispatcher().IsMainThread()) {
-        runtime.PostNextFrame(ResumeCallback(std::move(frame)));
+    if (dispatcher->IsMainThread()) {
+        Runtime::Current().PostNextFrame(ResumeCallback(std::move(frame)));
         return;
     }
-    runtime.Dispatcher().Post([&runtime, resume = ResumeCallback(std::move(frame))]() mutable {
-        runtime.PostNextFrame(std::move(resume));
+    // Off the main thread the runtime itself is out of reach: the queue's work runs on the main thread,
+    // while the runtime lives (a closed queue drops the frame).
+    dispatcher->Post([resume = ResumeCallback(std::move(frame))]() mutable {
+        Runtime::Current().PostNextFrame(std::move(resume));
     });
 }
 

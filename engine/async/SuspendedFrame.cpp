@@ -12,8 +12,8 @@ std::coroutine_handle<> SuspendedFrame::TakeForResume() {
     }
     // Off the main thread the owner's lifetime cannot be read safely; the check happens when the
     // coroutine next resumes on the main thread.
-    MainThreadDispatcher* main = CurrentDispatcher();
-    const bool onMain = main == nullptr || main->IsMainThread();
+    const std::thread::id main = Runtime::CurrentMainThread();
+    const bool onMain = main == std::thread::id() || main == std::this_thread::get_id();
     if (onMain && promise->OwnerGone()) {
         handle.destroy();
         return std::noop_coroutine();
@@ -22,16 +22,12 @@ std::coroutine_handle<> SuspendedFrame::TakeForResume() {
 }
 
 std::thread::id MainThreadIfOnIt() {
-    Runtime* runtime = Runtime::TryCurrent();
-    if (runtime == nullptr || !runtime->Dispatcher().IsMainThread()) {
-        return {};
-    }
-    return std::this_thread::get_id();
+    const std::thread::id main = Runtime::CurrentMainThread();
+    return main == std::this_thread::get_id() ? main : std::thread::id();
 }
 
-MainThreadDispatcher* CurrentDispatcher() {
-    Runtime* runtime = Runtime::TryCurrent();
-    return runtime ? &runtime->Dispatcher() : nullptr;
+std::shared_ptr<MainThreadDispatcher> CurrentDispatcher() {
+    return Runtime::CurrentDispatcher();
 }
 
 std::function<void()> ResumeCallback(SuspendedFrame frame) {

@@ -86,8 +86,9 @@ class SuspendedFrame {
 // wait may outlive the runtime it began under.)
 std::thread::id MainThreadIfOnIt();
 
-// The current runtime's dispatcher (null when no runtime exists); callable from any thread.
-MainThreadDispatcher* CurrentDispatcher();
+// The current runtime's dispatcher (null when no runtime exists); callable from any thread. Shared: it
+// refuses work once its runtime is gone.
+std::shared_ptr<MainThreadDispatcher> CurrentDispatcher();
 
 // Wraps a frame into a callback for a work queue. Running the callback resumes the frame; destroying it
 // unrun drops the frame.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/async/OperationCanceledException.h"
+#include "engine/core/CallbackGuard.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadDispatcher.h"
 
@@ -20,31 +21,41 @@ bool IsCancellation(const std::exception_ptr& error) {
     }
 }
 
-std::string Describe(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown error";
-    }
-}
-
 }  // namespace
 
 TaskStateBase::~TaskStateBase() {
     if (Status() == TaskStatus::Faulted && !_observed.load(std::memory_order_relaxed)) {
-        Log::Error("Unobserved task exception: {0}", Describe(_exception));
+        Log::Error("Unobserved task exception: {0}", CallbackGuard::Describe(_exception));
     }
 }
 
-bool TaskStateBase::TryAddWaiter(TaskWaiter& waiter) {
+bool TaskStateBase::TryAddWaiter(TaskWaiter& waiter, std::uint64_t* key) {
     auto lock = Lock();
     if (!IsPendingLocked()) {
         return false;
     }
+    waiter.key = ++_lastWaiterKey;
+    if (key != nullptr) {
+        *key = waiter.key;
+    }
     _waiters.Add(std::move(waiter));
     return true;
+}
+
+void TaskStateBase::RemoveWaiter(std::uint64_t key) {
+    TaskWaiter removed;
+    {
+        auto lock = Lock();
+        if (!IsPendingLocked() || !_waiters.Remove(key, removed)) {
+            return;
+        }
+    }
+    // `removed` is destroyed here, outside the lock: what it holds may wait on or complete this task.
+}
+
+std::size_t TaskStateBase::WaiterCount() {
+    auto lock = Lock();
+    return _waiters.Size();
 }
 
 void TaskStateBase::ThrowIfFailed() {
@@ -130,7 +141,7 @@ std::coroutine_handle<> TaskStateBase::Continue(TaskWaiterList waiters, bool tra
     for (std::size_t i = 0; i < count; ++i) {
         TaskWaiter& waiter = waiters[i];
         if (waiter.mainThread != std::thread::id() && waiter.mainThread != std::this_thread::get_id()) {
-            if (MainThreadDispatcher* dispatcher = CurrentDispatcher()) {
+            if (const auto dispatcher = CurrentDispatcher()) {
                 dispatcher->Post(waiter.frame ? ResumeCallback(std::move(waiter.frame))
                                               : std::move(waiter.callback));
             }

@@ -33,6 +33,7 @@ struct TaskWaiter {
     SuspendedFrame frame;
     std::function<void()> callback;  // used when `frame` is empty; destroyed unrun when the task drops
     std::thread::id mainThread;      // empty: continue on whichever thread completes the task
+    std::uint64_t key = 0;           // unique within its task; names it for RemoveWaiter
 };
 
 // The waiters of one task, in the order they began to wait. Nearly every task has exactly one waiter,
@@ -46,6 +47,27 @@ class TaskWaiterList {
         } else {
             _more.push_back(std::move(waiter));
         }
+    }
+    // Moves the waiter with `key` into `removed`, keeping the order of the others; false when none has it.
+    bool Remove(std::uint64_t key, TaskWaiter& removed) {
+        for (std::size_t i = 0; i < Size(); ++i) {
+            if ((*this)[i].key != key) {
+                continue;
+            }
+            removed = std::move((*this)[i]);
+            if (i == 0) {
+                if (_more.empty()) {
+                    _hasFirst = false;
+                } else {
+                    _first = std::move(_more.front());
+                    _more.erase(_more.begin());
+                }
+            } else {
+                _more.erase(_more.begin() + static_cast<std::ptrdiff_t>(i - 1));
+            }
+            return true;
+        }
+        return false;
     }
     std::size_t Size() const { return _hasFirst ? 1 + _more.size() : 0; }
     TaskWaiter& operator[](std::size_t index) { return index == 0 ? _first : _more[index - 1]; }
@@ -65,6 +87,8 @@ class TaskWaiterList {
 //   changes afterwards;
 // - waiters are only kept while Pending; on completion each continues exactly once, on a drop each is
 //   destroyed unrun (which drops a waiting coroutine in turn);
+// - a waiter that stops waiting before the task completes (the losers of a WhenAny, a stopped step
+//   sequence) is taken off at once with RemoveWaiter: nothing it holds stays with a long-pending task;
 // - every producer drops its state when it goes away unfinished, so a pending state never outlives its
 //   last producer (waiting frames hold the state, so that would be a leak).
 // Thread-safe: completion may happen on any thread.
@@ -83,8 +107,12 @@ class TaskStateBase {
     }
 
     // Queues the waiter (moving from it) and answers true; answers false, leaving it untouched, when the
-    // task has already completed or dropped.
-    bool TryAddWaiter(TaskWaiter& waiter);
+    // task has already completed or dropped. On success `key`, when given, names the waiter for RemoveWaiter.
+    bool TryAddWaiter(TaskWaiter& waiter, std::uint64_t* key = nullptr);
+    // Takes a waiter off a pending task and destroys it unrun (on the calling thread). Harmless when it
+    // already continued or was removed.
+    void RemoveWaiter(std::uint64_t key);
+    std::size_t WaiterCount();
 
     // Rethrows the error of a faulted or cancelled task (which counts as observing it); throws
     // std::logic_error for a task that has no outcome (pending or dropped).
@@ -120,6 +148,7 @@ class TaskStateBase {
     std::exception_ptr _exception;
     std::atomic<bool> _observed{false};
     TaskWaiterList _waiters;
+    std::uint64_t _lastWaiterKey = 0;
 };
 
 // A task's state with its value.

@@ -30,20 +30,21 @@ ThreadPool::~ThreadPool() {
         worker.join();
     }
     // Destroyed after the workers stopped, on this thread; destroying may post more (a dropped coroutine
-    // cascading), which is refused below by _stopping and destroyed here as well.
-    while (!unrun.empty()) {
-        unrun.clear();
-        std::lock_guard lock(_mutex);
-        unrun.swap(_queue);
-    }
+    // cascading), which Post refuses from the moment _stopping is set.
+    unrun.clear();
 }
 
-void ThreadPool::Post(std::function<void()> work) {
+bool ThreadPool::Post(std::function<void()> work) {
     {
         std::lock_guard lock(_mutex);
-        _queue.push_back(std::move(work));
+        if (!_stopping) {
+            _queue.push_back(std::move(work));
+            _posted.notify_one();
+            return true;
+        }
     }
-    _posted.notify_one();
+    work = nullptr;  // refused: destroyed here, outside the lock (it may post again)
+    return false;
 }
 
 bool ThreadPool::IsWorkerThread() const {

@@ -19,7 +19,8 @@ class ThreadPool {
     ThreadPool(const ThreadPool&) = delete;
     ThreadPool& operator=(const ThreadPool&) = delete;
 
-    void Post(std::function<void()> work);
+    // Answers false once the pool is stopping: the work is refused and destroyed unrun before this returns.
+    bool Post(std::function<void()> work);
     int WorkerCount() const { return static_cast<int>(_workers.size()); }
     // True on one of this pool's workers.
     bool IsWorkerThread() const;

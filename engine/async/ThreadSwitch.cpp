@@ -13,7 +13,7 @@ void ResumeOnPool(ThreadPool& pool, SuspendedFrame frame) {
 }
 
 void ResumeOnMainThread(SuspendedFrame frame) {
-    MainThreadDispatcher* dispatcher = CurrentDispatcher();
+    const auto dispatcher = CurrentDispatcher();
     if (dispatcher == nullptr) {
         // The error goes back into the coroutine, which must therefore stay alive.
         frame.Forget();
@@ -23,7 +23,11 @@ void ResumeOnMainThread(SuspendedFrame frame) {
 }
 
 bool IsOnMainThread() {
-    return Runtime::Current().Dispatcher().IsMainThread();
+    const std::thread::id main = Runtime::CurrentMainThread();
+    if (main == std::thread::id()) {
+        throw std::logic_error("No engine runtime exists: make an engine::Runtime first");
+    }
+    return main == std::this_thread::get_id();
 }
 
 }  // namespace detail

@@ -32,6 +32,10 @@ class OwnerListener {
 // - Start: once, at the start of the first frame in which the component is enabled, before its first Update.
 // - FixedUpdate / Update / LateUpdate: each fixed step / frame while active and enabled.
 // - OnDestroy: at the end of the frame in which it (or its object) was destroyed, if it ever woke.
+//   Whatever woke gets OnDisable (when enabled) and OnDestroy before it is freed, even when a teardown
+//   callback made it.
+// A callback that throws is logged with this component's type and object name; the engine goes on with the
+// next callback (CallbackGuard).
 class Component : public Object {
   public:
     Component() = default;

@@ -1,15 +1,22 @@
 #include "engine/core/MainThreadDispatcher.h"
 
+#include "engine/core/CallbackGuard.h"
+
 namespace engine {
 
 MainThreadDispatcher::MainThreadDispatcher() : _mainThread(std::this_thread::get_id()) {}
 
-void MainThreadDispatcher::Post(std::function<void()> work) {
+bool MainThreadDispatcher::Post(std::function<void()> work) {
     {
         std::lock_guard lock(_mutex);
-        _queue.push_back(std::move(work));
+        if (!_closed) {
+            _queue.push_back(std::move(work));
+            _posted.notify_all();
+            return true;
+        }
     }
-    _posted.notify_all();
+    work = nullptr;  // refused: destroyed here, outside the lock (it may post again)
+    return false;
 }
 
 std::size_t MainThreadDispatcher::Drain() {
@@ -19,7 +26,7 @@ std::size_t MainThreadDispatcher::Drain() {
         batch.swap(_queue);
     }
     for (auto& work : batch) {
-        work();
+        CallbackGuard::Run("Main-thread work", work);
     }
     return batch.size();
 }
@@ -32,6 +39,19 @@ bool MainThreadDispatcher::WaitForWork(std::chrono::milliseconds timeout) {
 std::size_t MainThreadDispatcher::Queued() const {
     std::lock_guard lock(_mutex);
     return _queue.size();
+}
+
+void MainThreadDispatcher::Close() {
+    {
+        std::lock_guard lock(_mutex);
+        _closed = true;
+    }
+    Clear();
+}
+
+bool MainThreadDispatcher::IsClosed() const {
+    std::lock_guard lock(_mutex);
+    return _closed;
 }
 
 void MainThreadDispatcher::Clear() {

@@ -2,51 +2,35 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
 #include "engine/core/Application.h"
+#include "engine/core/CallbackGuard.h"
 #include "engine/core/Log.h"
 
 namespace engine {
 namespace {
 
-Runtime* current = nullptr;
+// The current runtime. Its address may be read from any thread, but only the main thread may use it;
+// other threads reach the runtime through its dispatcher, which they hold shared (CurrentDispatcher).
+std::atomic<Runtime*> current{nullptr};
+std::mutex currentMutex;
+std::shared_ptr<MainThreadDispatcher> currentDispatcher;  // guarded by currentMutex
+std::atomic<std::thread::id> currentMainThread;
 std::atomic<std::uint64_t> nextSerial{1};
-
-// Objects of a subtree in pre-order (parents before children), as handles: callbacks run while walking
-// may add, move or destroy objects.
-std::vector<Ref<GameObject>> SubtreeOf(GameObject& root) {
-    std::vector<Ref<GameObject>> result;
-    std::vector<GameObject*> stack{&root};
-    while (!stack.empty()) {
-        GameObject* o = stack.back();
-        stack.pop_back();
-        result.emplace_back(o);
-        const auto& children = o->Children();
-        for (auto it = children.rbegin(); it != children.rend(); ++it) {
-            stack.push_back(it->get());
-        }
-    }
-    return result;
-}
-
-std::vector<Ref<Component>> ComponentsOf(const GameObject& object) {
-    std::vector<Ref<Component>> result;
-    result.reserve(object.Components().size());
-    for (const auto& c : object.Components()) {
-        result.emplace_back(c.get());
-    }
-    return result;
-}
 
 }  // namespace
 
 // ---- construction ----------------------------------------------------------------------------------
 
-Runtime::Runtime(RuntimeSettings settings) : _settings(settings), _serial(nextSerial.fetch_add(1)) {
-    _previous = current;
-    current = this;
+Runtime::Runtime(RuntimeSettings settings)
+    : _settings(settings),
+      _serial(nextSerial.fetch_add(1)),
+      _dispatcher(std::make_shared<MainThreadDispatcher>()) {
+    _previous = current.load();
+    MakeCurrent(this, _dispatcher);
     auto kept = std::make_unique<Scene>("DontDestroyOnLoad", -1);
     _keptScene = kept.get();
     _scenes.push_back(std::move(kept));
@@ -58,24 +42,14 @@ Runtime::Runtime(RuntimeSettings settings) : _settings(settings), _serial(nextSe
 }
 
 Runtime::~Runtime() {
-    // Tear every scene down with the usual callbacks (disable, then destroy), the kept scene last.
-    for (int pass = 0; pass < 4; ++pass) {
-        for (auto it = _scenes.rbegin(); it != _scenes.rend(); ++it) {
-            Scene& scene = **it;
-            while (!scene._roots.empty()) {
-                GameObject& root = *scene._roots.back();
-                DisableTree(root);
-                DestroyTree(root);
-                DestroyObjectNow(Detach(root));
-            }
-        }
-        DestroyPending();
-    }
+    // Every scene goes with the usual callbacks (disable, then destroy), the kept scene last; what their
+    // callbacks make or destroy meanwhile goes the same way.
+    TearDownEverything();
     // Queued work that never ran is dropped; dropping may queue more, so repeat until all are empty.
     for (int pass = 0; pass < 8; ++pass) {
         _streamTimers.Clear();
         _delays.Clear();
-        _dispatcher.Clear();
+        _dispatcher->Clear();
         auto next = std::move(_nextFrame);
         auto due = std::move(_dueThisFrame);
         _nextFrame.clear();
@@ -86,76 +60,125 @@ Runtime::~Runtime() {
     }
     _hooks.clear();
     _scenes.clear();
-    current = _previous;
+    MakeCurrent(_previous, _previous != nullptr ? _previous->_dispatcher : nullptr);
+    // Other threads may still hold the queue: from here on it refuses their work.
+    _dispatcher->Close();
+}
+
+void Runtime::MakeCurrent(Runtime* runtime, std::shared_ptr<MainThreadDispatcher> dispatcher) {
+    std::lock_guard lock(currentMutex);
+    current.store(runtime);
+    currentMainThread.store(dispatcher != nullptr ? dispatcher->MainThreadId() : std::thread::id());
+    currentDispatcher = std::move(dispatcher);
 }
 
 Runtime& Runtime::Current() {
-    if (current == nullptr) {
+    Runtime* runtime = current.load();
+    if (runtime == nullptr) {
         throw std::logic_error("No engine runtime exists: make an engine::Runtime first");
     }
-    return *current;
+    return *runtime;
 }
 
 Runtime* Runtime::TryCurrent() {
-    return current;
+    return current.load();
+}
+
+std::thread::id Runtime::CurrentMainThread() {
+    return currentMainThread.load();
+}
+
+std::shared_ptr<MainThreadDispatcher> Runtime::CurrentDispatcher() {
+    std::lock_guard lock(currentMutex);
+    return currentDispatcher;
 }
 
 // ---- the frame loop --------------------------------------------------------------------------------
+
+namespace {
+
+// Indexed by FramePhase.
+constexpr const char* phaseNames[] = {"Input",   "Start",         "FixedStep",  "Update",
+                                      "Streams", "Continuations", "LateUpdate", "EndOfFrame"};
+constexpr const char* hookNames[] = {
+    "Input phase hook",   "Start phase hook",         "FixedStep phase hook",  "Update phase hook",
+    "Streams phase hook", "Continuations phase hook", "LateUpdate phase hook", "EndOfFrame phase hook"};
+
+}  // namespace
+
+const char* Runtime::PhaseName(FramePhase phase) {
+    return phaseNames[static_cast<int>(phase)];
+}
 
 void Runtime::Step() {
     if (_inFrame) {
         Log::Error("[Runtime] Step() called from inside a frame; ignored");
         return;
     }
-    _inFrame = true;
+    // Every callback below runs guarded (CallbackGuard); each phase is guarded once more as a whole, so
+    // whatever escapes ends at most the rest of that phase, and the next frame always runs.
+    struct FrameScope {
+        Runtime& runtime;
+        explicit FrameScope(Runtime& r) : runtime(r) { runtime._inFrame = true; }
+        ~FrameScope() { runtime._inFrame = false; }
+    } frame(*this);
     AdvanceClock();
 
     // 1. Input snapshot and UI pointer events.
-    _phase = FramePhase::Input;
-    RunHooks(FramePhase::Input);
+    RunPhase(FramePhase::Input, [this] { RunHooks(FramePhase::Input); });
 
     // 2. Pending Start calls.
-    _phase = FramePhase::Start;
-    RunStarts();
-    RunHooks(FramePhase::Start);
+    RunPhase(FramePhase::Start, [this] {
+        RunStarts();
+        RunHooks(FramePhase::Start);
+    });
 
     // 3. Fixed steps: FixedUpdate, then physics, triggers and collisions (hooks).
-    _phase = FramePhase::FixedStep;
-    RunFixedSteps();
+    RunPhase(FramePhase::FixedStep, [this] { RunFixedSteps(); });
 
     // 4. Update.
-    _phase = FramePhase::Update;
-    RunUpdates(&Component::Update);
-    RunHooks(FramePhase::Update);
+    RunPhase(FramePhase::Update, [this] {
+        RunUpdates(&Component::Update, "Update");
+        RunHooks(FramePhase::Update);
+    });
 
     // 5. Every-frame streams and due stream timers.
-    _phase = FramePhase::Streams;
-    _streamTimers.RunDue(_gameTime);
-    RunHooks(FramePhase::Streams);
+    RunPhase(FramePhase::Streams, [this] {
+        _streamTimers.RunDue(_gameTime);
+        RunHooks(FramePhase::Streams);
+    });
 
     // 6. Main-thread continuations, next-frame work and due delays.
-    _phase = FramePhase::Continuations;
-    _dispatcher.Drain();
-    {
+    RunPhase(FramePhase::Continuations, [this] {
+        _dispatcher->Drain();
         auto due = std::move(_dueThisFrame);
         _dueThisFrame.clear();
         for (auto& work : due) {
-            work();
+            CallbackGuard::Run("Next-frame work", work);
         }
-    }
-    _delays.RunDue(_now);
-    RunHooks(FramePhase::Continuations);
+        due.clear();
+        _delays.RunDue(_now);
+        RunHooks(FramePhase::Continuations);
+    });
 
     // 7. LateUpdate.
-    _phase = FramePhase::LateUpdate;
-    RunUpdates(&Component::LateUpdate);
-    RunHooks(FramePhase::LateUpdate);
+    RunPhase(FramePhase::LateUpdate, [this] {
+        RunUpdates(&Component::LateUpdate, "LateUpdate");
+        RunHooks(FramePhase::LateUpdate);
+    });
 
     // 8. End of frame: deferred destruction, then scene loads.
-    _phase = FramePhase::EndOfFrame;
-    RunEndOfFrame();
-    RunHooks(FramePhase::EndOfFrame);
-    _inFrame = false;
+    RunPhase(FramePhase::EndOfFrame, [this] {
+        RunEndOfFrame();
+        RunHooks(FramePhase::EndOfFrame);
+    });
+}
+
+template <typename F>
+void Runtime::RunPhase(FramePhase phase, F&& work) {
+    _phase = phase;
+    CallbackGuard::Run(PhaseName(phase), std::forward<F>(work));
+    _inFixedStep = false;
 }
 
 void Runtime::StepFrames(int frames) {
@@ -196,14 +219,14 @@ void Runtime::StepPaced() {
         const auto frame = std::chrono::duration<double>(1.0 / rate);
         const auto next = _lastWall + std::chrono::duration_cast<std::chrono::steady_clock::duration>(frame);
         if (_pendingIo.load() > 0) {
-            _dispatcher.WaitForWork(std::chrono::duration_cast<std::chrono::milliseconds>(
+            _dispatcher->WaitForWork(std::chrono::duration_cast<std::chrono::milliseconds>(
                 next - std::chrono::steady_clock::now()));
         } else {
             std::this_thread::sleep_until(next);
         }
-    } else if (_pendingIo.load() > 0 && _dispatcher.Queued() == 0) {
+    } else if (_pendingIo.load() > 0 && _dispatcher->Queued() == 0) {
         // Only I/O is in flight: wait for its answer rather than racing the simulated clock ahead.
-        _dispatcher.WaitForWork(std::chrono::milliseconds(
+        _dispatcher->WaitForWork(std::chrono::milliseconds(
             static_cast<int>(std::max(1.0, _settings.simulatedFrameSeconds * 1000.0))));
     }
 }
@@ -252,11 +275,12 @@ void Runtime::RunHooks(FramePhase phase) {
             hooks.emplace_back(hook.id, hook.fn);
         }
     }
+    const char* name = hookNames[static_cast<int>(phase)];
     for (auto& [id, fn] : hooks) {
         const bool stillThere =
             std::any_of(_hooks.begin(), _hooks.end(), [id](const Hook& h) { return h.id == id; });
         if (stillThere) {
-            fn();
+            CallbackGuard::Run(name, fn);
         }
     }
 }
@@ -282,7 +306,7 @@ void Runtime::RunStarts() {
             c->_startQueued = false;
             if (c->_active && !c->_started) {
                 c->_started = true;
-                c->Start();
+                CallbackGuard::Run(*c, "Start", [c] { c->Start(); });
             }
         }
     }
@@ -293,18 +317,21 @@ void Runtime::RunFixedSteps() {
     _fixedAccumulator = std::min(_fixedAccumulator + _deltaTime, step * 8.0);
     while (_fixedAccumulator >= step - 1e-9) {
         _fixedAccumulator -= step;
-        RunUpdates(&Component::FixedUpdate);
+        // Inside the fixed step the frame's delta is the fixed one.
+        _inFixedStep = true;
+        RunUpdates(&Component::FixedUpdate, "FixedUpdate");
         RunHooks(FramePhase::FixedStep);
+        _inFixedStep = false;
     }
 }
 
-void Runtime::RunUpdates(void (Component::*callback)()) {
+void Runtime::RunUpdates(void (Component::*callback)(), const char* name) {
     CompactActive();
     // Pointers stay valid for the whole phase: destruction only happens at the end of the frame.
     _snapshot = _activeComponents;
     for (Component* c : _snapshot) {
         if (c->_active && c->_started) {
-            (c->*callback)();
+            CallbackGuard::Run(*c, name, [c, callback] { (c->*callback)(); });
         }
     }
 }
@@ -326,364 +353,6 @@ void Runtime::RunEndOfFrame() {
     DestroyPending();
 }
 
-// ---- activation ------------------------------------------------------------------------------------
-
-void Runtime::RefreshComponent(Component& component) {
-    if (_buildingDepth > 0) {
-        return;  // the build's end wakes everything it made
-    }
-    GameObject& object = component.GetGameObject();
-    if (!object.ActiveInHierarchy()) {
-        if (component._active) {
-            DeactivateComponent(component);
-        }
-        return;
-    }
-    if (!component._awoken && !component._destroyPending) {
-        component._awoken = true;
-        component.Awake();
-    }
-    const bool wanted = component._enabled && !component._destroyPending && object.ActiveInHierarchy();
-    if (wanted && !component._active) {
-        ActivateComponent(component);
-    } else if (!wanted && component._active) {
-        DeactivateComponent(component);
-    }
-}
-
-void Runtime::RefreshActivation(GameObject& object) {
-    if (_buildingDepth > 0) {
-        return;
-    }
-    for (const Ref<GameObject>& ref : SubtreeOf(object)) {
-        if (GameObject* o = ref.Get()) {
-            for (const Ref<Component>& c : ComponentsOf(*o)) {
-                if (Component* component = c.Get()) {
-                    RefreshComponent(*component);
-                }
-            }
-        }
-    }
-}
-
-void Runtime::ActivateComponent(Component& component) {
-    component._active = true;
-    component._activeIndex = static_cast<int>(_activeComponents.size());
-    _activeComponents.push_back(&component);
-    if (!component._started) {
-        QueueStart(component);
-    }
-    component.OnEnable();
-}
-
-void Runtime::DeactivateComponent(Component& component) {
-    component._active = false;
-    if (component._activeIndex >= 0) {
-        _activeComponents[static_cast<std::size_t>(component._activeIndex)] = nullptr;
-        ++_activeHoles;
-        component._activeIndex = -1;
-    }
-    component.OnDisable();
-    // Copy: a listener may remove itself.
-    auto listeners = component._ownerListeners;
-    for (const auto& listener : listeners) {
-        listener->OnOwnerDisabled();
-    }
-}
-
-void Runtime::QueueStart(Component& component) {
-    if (component._startQueued) {
-        return;
-    }
-    component._startQueued = true;
-    _pendingStarts.emplace_back(&component);
-}
-
-void Runtime::EndBuilding() {
-    if (--_buildingDepth > 0) {
-        return;
-    }
-    // Wake what the build made, in the order it was made (parents before their children).
-    auto built = std::move(_builtObjects);
-    _builtObjects.clear();
-    for (const Ref<GameObject>& ref : built) {
-        GameObject* o = ref.Get();
-        if (o == nullptr || !o->ActiveInHierarchy()) {
-            continue;
-        }
-        for (const Ref<Component>& c : ComponentsOf(*o)) {
-            if (Component* component = c.Get()) {
-                RefreshComponent(*component);
-            }
-        }
-    }
-}
-
-// ---- objects ---------------------------------------------------------------------------------------
-
-GameObject& Runtime::CreateObject(std::string name, Transform* parent, bool ui) {
-    std::unique_ptr<GameObject> object(new GameObject(std::move(name), ui));
-    GameObject& ref = *object;
-    if (parent != nullptr) {
-        GameObject& parentObject = parent->GetGameObject();
-        ref._parent = &parentObject;
-        ref._scene = parentObject._scene;
-        parentObject._children.push_back(std::move(object));
-    } else {
-        ref._scene = _activeScene;
-        _activeScene->_roots.push_back(std::move(object));
-    }
-    if (_buildingDepth > 0) {
-        _builtObjects.emplace_back(ref);
-    }
-    return ref;
-}
-
-GameObject& Runtime::InstantiateTemplate(const Template& source, std::optional<Pose> pose, Transform* parent,
-                                         const ObjectBuilder& beforeWake) {
-    BeginBuilding();
-    GameObject& object = CreateObject(source.Path() + "(Clone)", parent, source.Ui());
-    object._templateName = source.Path();
-    object._builder = source.Builder();
-    if (pose) {
-        object.GetTransform().SetPositionAndRotation(pose->position, pose->rotation);
-    }
-    try {
-        (*source.Builder())(object);
-        if (beforeWake) {
-            beforeWake(object);
-        }
-    } catch (...) {
-        EndBuilding();
-        throw;
-    }
-    EndBuilding();
-    return object;
-}
-
-void Runtime::CopyInto(const GameObject& original, GameObject& copy) {
-    copy._tag = original._tag;
-    copy._layer = original._layer;
-    copy._templateName = original._templateName;
-    copy._builder = original._builder;
-    Transform& t = copy.GetTransform();
-    t.SetLocalScale(original.GetTransform().LocalScale());
-    if (auto* rect = copy.GetRectTransform(); rect && original.GetRectTransform()) {
-        const RectTransform& source = *original.GetRectTransform();
-        rect->SetAnchorMin(source.AnchorMin());
-        rect->SetAnchorMax(source.AnchorMax());
-        rect->SetPivot(source.Pivot());
-        rect->SetSizeDelta(source.SizeDelta());
-    }
-    if (original._builder) {
-        (*original._builder)(copy);
-    } else {
-        for (const auto& child : original._children) {
-            GameObject& childCopy =
-                CreateObject(child->Name(), &copy.GetTransform(), child->GetRectTransform());
-            childCopy.GetTransform().SetLocalPosition(child->GetTransform().LocalPosition());
-            childCopy.GetTransform().SetLocalRotation(child->GetTransform().LocalRotation());
-            CopyInto(*child, childCopy);
-        }
-    }
-    copy._activeSelf = original._activeSelf;
-}
-
-GameObject& Runtime::InstantiateCopy(const GameObject& original, std::optional<Pose> pose,
-                                     Transform* parent) {
-    if (!original._builder) {
-        Log::Error("[Objects] {0} has no template: its components are not copied", original.Name());
-    }
-    BeginBuilding();
-    GameObject& copy =
-        CreateObject(original.Name() + "(Clone)", parent, original.GetRectTransform() != nullptr);
-    if (pose) {
-        copy.GetTransform().SetPositionAndRotation(pose->position, pose->rotation);
-    } else {
-        copy.GetTransform().SetLocalPosition(original.GetTransform().LocalPosition());
-        copy.GetTransform().SetLocalRotation(original.GetTransform().LocalRotation());
-    }
-    try {
-        CopyInto(original, copy);
-    } catch (...) {
-        EndBuilding();
-        throw;
-    }
-    EndBuilding();
-    return copy;
-}
-
-void Runtime::ScheduleDestroy(GameObject& object) {
-    if (object._destroyPending) {
-        return;
-    }
-    object._destroyPending = true;
-    _destroyObjects.emplace_back(object);
-}
-
-void Runtime::ScheduleDestroy(Component& component) {
-    if (component._destroyPending) {
-        return;
-    }
-    component._destroyPending = true;
-    _destroyComponents.emplace_back(component);
-}
-
-void Runtime::DestroyPending() {
-    // Destroy callbacks may destroy more; repeat until nothing is pending.
-    while (!_destroyObjects.empty() || !_destroyComponents.empty()) {
-        auto components = std::move(_destroyComponents);
-        _destroyComponents.clear();
-        for (const Ref<Component>& ref : components) {
-            Component* c = ref.Get();
-            if (c == nullptr) {
-                continue;
-            }
-            if (c->_active) {
-                DeactivateComponent(*c);
-            }
-            if (c->_awoken) {
-                c->OnDestroy();
-            }
-            auto listeners = std::move(c->_ownerListeners);
-            c->_ownerListeners.clear();
-            for (const auto& listener : listeners) {
-                listener->OnOwnerDestroyed();
-            }
-            c->MarkDead();
-            auto& owned = c->GetGameObject()._components;
-            const auto it =
-                std::find_if(owned.begin(), owned.end(), [c](const auto& p) { return p.get() == c; });
-            if (it != owned.end()) {
-                std::unique_ptr<Component> doomed = std::move(*it);
-                owned.erase(it);
-            }
-        }
-
-        auto objects = std::move(_destroyObjects);
-        _destroyObjects.clear();
-        for (const Ref<GameObject>& ref : objects) {
-            GameObject* o = ref.Get();
-            if (o == nullptr) {
-                continue;
-            }
-            DisableTree(*o);
-            DestroyTree(*o);  // marks the subtree dead: `ref` reads null from here on, `o` stays valid
-            DestroyObjectNow(Detach(*o));
-        }
-    }
-}
-
-void Runtime::DisableTree(GameObject& object) {
-    for (const Ref<GameObject>& ref : SubtreeOf(object)) {
-        if (GameObject* o = ref.Get()) {
-            for (const Ref<Component>& c : ComponentsOf(*o)) {
-                if (Component* component = c.Get(); component && component->_active) {
-                    DeactivateComponent(*component);
-                }
-            }
-        }
-    }
-}
-
-void Runtime::DestroyTree(GameObject& object) {
-    const auto subtree = SubtreeOf(object);
-    for (const Ref<GameObject>& ref : subtree) {
-        if (GameObject* o = ref.Get()) {
-            o->_destroyPending = true;
-            for (const Ref<Component>& c : ComponentsOf(*o)) {
-                Component* component = c.Get();
-                if (component == nullptr) {
-                    continue;
-                }
-                component->_destroyPending = true;
-                if (component->_awoken) {
-                    component->_awoken = false;  // OnDestroy runs once
-                    component->OnDestroy();
-                }
-                auto listeners = std::move(component->_ownerListeners);
-                component->_ownerListeners.clear();
-                for (const auto& listener : listeners) {
-                    listener->OnOwnerDestroyed();
-                }
-            }
-        }
-    }
-    // Every handle to the subtree reads null from here on.
-    for (const Ref<GameObject>& ref : subtree) {
-        if (GameObject* o = ref.Get()) {
-            for (const auto& c : o->_components) {
-                c->MarkDead();
-            }
-            o->MarkDead();
-        }
-    }
-}
-
-void Runtime::DestroyObjectNow(std::unique_ptr<GameObject> object) {
-    // Components that a destroy callback re-enabled must not stay in the active list.
-    std::vector<GameObject*> stack{object.get()};
-    while (!stack.empty()) {
-        GameObject* o = stack.back();
-        stack.pop_back();
-        for (const auto& c : o->_components) {
-            if (c->_activeIndex >= 0) {
-                _activeComponents[static_cast<std::size_t>(c->_activeIndex)] = nullptr;
-                ++_activeHoles;
-                c->_activeIndex = -1;
-                c->_active = false;
-            }
-        }
-        for (const auto& child : o->_children) {
-            stack.push_back(child.get());
-        }
-    }
-    object.reset();
-}
-
-std::vector<std::unique_ptr<GameObject>>& Runtime::SiblingsOf(GameObject& object) {
-    return object._parent ? object._parent->_children : object._scene->_roots;
-}
-
-std::unique_ptr<GameObject> Runtime::Detach(GameObject& object) {
-    auto& siblings = SiblingsOf(object);
-    const auto it = std::find_if(siblings.begin(), siblings.end(),
-                                 [&object](const auto& p) { return p.get() == &object; });
-    if (it == siblings.end()) {
-        throw std::logic_error("object is not among its parent's children");
-    }
-    std::unique_ptr<GameObject> owned = std::move(*it);
-    siblings.erase(it);
-    return owned;
-}
-
-void Runtime::SetSceneOfTree(GameObject& root, Scene* scene) {
-    std::vector<GameObject*> stack{&root};
-    while (!stack.empty()) {
-        GameObject* o = stack.back();
-        stack.pop_back();
-        o->_scene = scene;
-        for (auto& child : o->_children) {
-            stack.push_back(child.get());
-        }
-    }
-}
-
-void Runtime::KeepAcrossLoads(GameObject& object) {
-    if (object._parent != nullptr) {
-        Log::Warning("[Runtime] DontDestroyOnLoad only works for root objects; {0} is not one",
-                     object.Name());
-        return;
-    }
-    if (object._scene == _keptScene) {
-        return;
-    }
-    std::unique_ptr<GameObject> owned = Detach(object);
-    _keptScene->_roots.push_back(std::move(owned));
-    SetSceneOfTree(object, _keptScene);
-    object._keptAcrossLoads = true;
-}
-
 void Runtime::BroadcastApplicationQuit() {
     if (_quitBroadcast) {
         return;
@@ -692,7 +361,7 @@ void Runtime::BroadcastApplicationQuit() {
     for (GameObject* root : Objects::AllRootObjects()) {
         for (Component* c : root->GetComponentsInChildren<Component>(true)) {
             if (c->_awoken) {
-                c->OnApplicationQuit();
+                CallbackGuard::Run(*c, "OnApplicationQuit", [c] { c->OnApplicationQuit(); });
             }
         }
     }
@@ -702,128 +371,9 @@ void Runtime::BroadcastApplicationPause(bool paused) {
     for (GameObject* root : Objects::AllRootObjects()) {
         for (Component* c : root->GetComponentsInChildren<Component>(true)) {
             if (c->_awoken) {
-                c->OnApplicationPause(paused);
+                CallbackGuard::Run(*c, "OnApplicationPause", [c, paused] { c->OnApplicationPause(paused); });
             }
         }
-    }
-}
-
-// ---- scenes ----------------------------------------------------------------------------------------
-
-std::vector<Scene*> Runtime::LoadedScenes() const {
-    std::vector<Scene*> scenes;
-    for (const auto& scene : _scenes) {
-        if (scene.get() != _keptScene) {
-            scenes.push_back(scene.get());
-        }
-    }
-    // Objects kept across loads are found too, after the loaded scenes.
-    scenes.push_back(_keptScene);
-    return scenes;
-}
-
-void Runtime::RequestSceneLoad(int buildIndex, LoadSceneMode mode,
-                               std::shared_ptr<AsyncOperation> operation) {
-    const int frames = operation ? std::max(0, _settings.asyncLoadFrames) : 0;
-    _pendingLoads.push_back({buildIndex, mode, std::move(operation), frames});
-}
-
-int Runtime::AddSceneLoaded(std::function<void(Scene&, LoadSceneMode)> handler) {
-    const int id = _nextSceneLoadedId++;
-    _sceneLoaded.emplace_back(id, std::move(handler));
-    return id;
-}
-
-void Runtime::RemoveSceneLoaded(int id) {
-    std::erase_if(_sceneLoaded, [id](const auto& entry) { return entry.first == id; });
-}
-
-void Runtime::ProgressSceneLoads() {
-    if (_pendingLoads.empty()) {
-        return;
-    }
-    // Loads complete in request order; a load still in progress holds back the ones after it.
-    auto loads = std::move(_pendingLoads);
-    _pendingLoads.clear();
-    std::size_t i = 0;
-    for (; i < loads.size(); ++i) {
-        PendingLoad& load = loads[i];
-        if (load.framesLeft > 0) {
-            --load.framesLeft;
-            const int total = std::max(1, _settings.asyncLoadFrames);
-            const float done = static_cast<float>(total - load.framesLeft) / static_cast<float>(total);
-            load.operation->_progress = std::min(0.9f, done * 0.9f);
-            break;
-        }
-        if (load.operation && !load.operation->AllowSceneActivation()) {
-            load.operation->_progress = 0.9f;
-            break;
-        }
-        LoadSceneNow(load);
-    }
-    // Whatever is left (and anything requested during the loads) waits for the next frame.
-    std::vector<PendingLoad> rest(std::make_move_iterator(loads.begin() + static_cast<long>(i)),
-                                  std::make_move_iterator(loads.end()));
-    for (auto& later : _pendingLoads) {
-        rest.push_back(std::move(later));
-    }
-    _pendingLoads = std::move(rest);
-}
-
-void Runtime::LoadSceneNow(const PendingLoad& load) {
-    const std::string name = SceneRegistry::NameOf(load.buildIndex);
-    const SceneBuilder* builder = SceneRegistry::Find(name);
-    if (builder == nullptr) {
-        Log::Error("[SceneManager] Scene '{0}' is not registered", name);
-        return;
-    }
-    if (load.mode == LoadSceneMode::Single) {
-        // Everything not kept across loads goes first: disabled, then destroyed, before the new scene wakes.
-        for (auto& scene : _scenes) {
-            if (scene.get() == _keptScene) {
-                continue;
-            }
-            for (GameObject* root : scene->RootObjects()) {
-                DisableTree(*root);
-            }
-        }
-        for (auto& scene : _scenes) {
-            if (scene.get() == _keptScene) {
-                continue;
-            }
-            for (GameObject* root : scene->RootObjects()) {
-                DestroyTree(*root);
-            }
-            while (!scene->_roots.empty()) {
-                DestroyObjectNow(Detach(*scene->_roots.back()));
-            }
-        }
-        std::erase_if(_scenes, [this](const auto& scene) { return scene.get() != _keptScene; });
-    }
-
-    auto created = std::make_unique<Scene>(name, load.buildIndex);
-    Scene& scene = *created;
-    _scenes.push_back(std::move(created));
-    Scene* previousActive = _activeScene;
-    _activeScene = &scene;
-
-    BeginBuilding();
-    try {
-        (*builder)();
-    } catch (const std::exception& error) {
-        Log::Error("[SceneManager] Building scene '{0}' failed: {1}", name, error.what());
-    }
-    EndBuilding();
-
-    if (load.mode == LoadSceneMode::Additive) {
-        _activeScene = previousActive;
-    }
-    auto handlers = _sceneLoaded;
-    for (auto& [id, handler] : handlers) {
-        handler(scene, load.mode);
-    }
-    if (load.operation) {
-        load.operation->Finish();
     }
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/MainThreadDispatcher.h"
@@ -56,8 +58,16 @@ class Runtime {
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
+    // The current runtime, for the main thread. Another thread may compare the address but must not use
+    // the runtime: the main thread may destroy it at any moment.
     static Runtime& Current();
     static Runtime* TryCurrent();
+    // The current runtime's main-thread queue, for any thread. It is shared: a thread that holds it may
+    // post after the runtime went away, and the closed queue then refuses (and destroys) the work.
+    static std::shared_ptr<MainThreadDispatcher> CurrentDispatcher();
+    // The current runtime's main thread (an empty id when there is none), for any thread.
+    static std::thread::id CurrentMainThread();
+    static const char* PhaseName(FramePhase phase);
     // Unique among the runtimes of this process; a runtime made later may reuse the address of one
     // destroyed before, never its serial.
     std::uint64_t Serial() const { return _serial; }
@@ -83,7 +93,7 @@ class Runtime {
     int AddPhaseHook(FramePhase phase, std::function<void()> hook);
     void RemovePhaseHook(int id);
 
-    MainThreadDispatcher& Dispatcher() { return _dispatcher; }
+    MainThreadDispatcher& Dispatcher() { return *_dispatcher; }
     // Due callbacks on the scaled game clock, run in the Streams phase (stream timers).
     Scheduler& StreamTimers() { return _streamTimers; }
     // Due callbacks on the unscaled clock, run in the Continuations phase (awaited delays).
@@ -102,7 +112,8 @@ class Runtime {
     // Clocks (seconds). `Now` is unscaled runtime time; `GameTime` is scaled.
     double Now() const { return _now; }
     double GameTime() const { return _gameTime; }
-    double DeltaTime() const { return _deltaTime; }
+    // Inside a fixed step (FixedUpdate, physics) the fixed delta, else the frame's scaled delta.
+    double DeltaTime() const { return _inFixedStep ? _settings.fixedDeltaSeconds : _deltaTime; }
     double UnscaledDeltaTime() const { return _unscaledDelta; }
     int FrameCount() const { return _frameCount; }
     float TimeScale() const { return _timeScale; }
@@ -153,18 +164,33 @@ class Runtime {
         int framesLeft;
     };
 
+    static void MakeCurrent(Runtime* runtime, std::shared_ptr<MainThreadDispatcher> dispatcher);
     void AdvanceClock();
     void RunHooks(FramePhase phase);
     void RunStarts();
     void RunFixedSteps();
-    void RunUpdates(void (Component::*callback)());
+    template <typename F>
+    void RunPhase(FramePhase phase, F&& work);
+    void RunUpdates(void (Component::*callback)(), const char* name);
     void RunEndOfFrame();
     void DestroyPending();
     void ProgressSceneLoads();
     void LoadSceneNow(const PendingLoad& load);
     void DestroyObjectNow(std::unique_ptr<GameObject> object);
-    void DisableTree(GameObject& object);
-    void DestroyTree(GameObject& object);
+    void DestroyComponentNow(Component& component);
+    void NotifyDestroyed(Component& component);
+    // OnDisable of what in the tree is enabled; answers whether anything was called.
+    bool DisableRound(GameObject& root);
+    // One round of a tree's teardown: OnDisable of what is enabled, then OnDestroy of what woke; answers
+    // whether anything was called.
+    bool TearDownRound(GameObject& root);
+    // Rounds until nothing is left to call; the tree reads dead afterwards (its memory is not freed).
+    void TearDownTree(GameObject& root);
+    // Tears down and frees every root of the scene, including roots made meanwhile.
+    void TearDownScene(Scene& scene);
+    // Tears down every given scene, until all of them are empty.
+    void TearDownScenes(const std::vector<Scene*>& scenes);
+    void TearDownEverything();
     void WakeTree(GameObject& object);
     void ActivateComponent(Component& component);
     void DeactivateComponent(Component& component);
@@ -184,7 +210,7 @@ class Runtime {
     std::uint64_t _serial;
     Runtime* _previous = nullptr;
 
-    MainThreadDispatcher _dispatcher;
+    std::shared_ptr<MainThreadDispatcher> _dispatcher;
     Scheduler _streamTimers;
     Scheduler _delays;
     std::vector<std::function<void()>> _nextFrame;     // posted this frame
@@ -224,6 +250,7 @@ class Runtime {
     int _exitCode = 0;
     bool _quitBroadcast = false;
     bool _inFrame = false;
+    bool _inFixedStep = false;
 };
 
 }  // namespace engine

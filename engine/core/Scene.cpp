@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "engine/core/CallbackGuard.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 
@@ -54,7 +55,7 @@ void AsyncOperation::Finish() {
     auto handlers = std::move(_completed);
     _completed.clear();
     for (auto& handler : handlers) {
-        handler(*this);
+        CallbackGuard::Run("A scene load's completion handler", [&handler, this] { handler(*this); });
     }
 }
 

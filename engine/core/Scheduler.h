@@ -3,13 +3,15 @@
 #include <cstdint>
 #include <functional>
 #include <queue>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
 
 // Callbacks due at a time on one of the runtime's clocks, run in due order (then in scheduling order)
-// by the runtime's frame loop. Main thread only.
+// by the runtime's frame loop. A callback that throws is logged and the others still run. Main thread only.
+// Invariant: a callback is held only while it is scheduled: running it, cancelling it or clearing the
+// scheduler lets it go at once (what it captured is freed then, not at its due time).
 class Scheduler {
   public:
     using TimerId = std::uint64_t;
@@ -20,7 +22,7 @@ class Scheduler {
     // Runs every callback due at or before `now`; callbacks scheduled meanwhile for `now` or earlier run
     // in the same pass.
     void RunDue(double now);
-    std::size_t Pending() const { return _live.size(); }
+    std::size_t Pending() const { return _callbacks.size(); }
     bool Empty() const { return Pending() == 0; }
     // The earliest due time, or a negative value when nothing is pending.
     double NextDueTime();
@@ -31,7 +33,6 @@ class Scheduler {
     struct Entry {
         double due;
         TimerId id;
-        std::function<void()> callback;
     };
     struct Later {
         bool operator()(const Entry& a, const Entry& b) const {
@@ -39,8 +40,11 @@ class Scheduler {
         }
     };
 
+    // Cancelled entries stay in the queue (they are small) until they come up or the queue is rebuilt.
+    void DropCancelledEntries();
+
     std::priority_queue<Entry, std::vector<Entry>, Later> _queue;
-    std::unordered_set<TimerId> _live;  // scheduled and neither run nor cancelled
+    std::unordered_map<TimerId, std::function<void()>> _callbacks;  // scheduled, neither run nor cancelled
     TimerId _nextId = 1;
 };
 

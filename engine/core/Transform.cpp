@@ -115,15 +115,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         scene->_roots.push_back(std::move(owned));
     }
     // The whole subtree belongs to the new parent's scene now.
-    std::vector<GameObject*> stack{&self};
-    while (!stack.empty()) {
-        GameObject* o = stack.back();
-        stack.pop_back();
-        o->_scene = scene;
-        for (auto& child : o->_children) {
-            stack.push_back(child.get());
-        }
-    }
+    runtime.SetSceneOfTree(self, scene);
 
     if (watched != 0) {
         for (Transform* t = Parent(); t != nullptr; t = t->Parent()) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "engine/core/CallbackGuard.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -298,7 +299,8 @@ void ParticleSystem::DeliverCollisions() {
                 return;
             }
             if (component->IsAlive() && component->IsActiveAndEnabled()) {
-                component->OnParticleCollision(*other);
+                CallbackGuard::Run(*component, "OnParticleCollision",
+                                   [component, other] { component->OnParticleCollision(*other); });
             }
         }
     }

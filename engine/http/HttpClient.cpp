@@ -85,8 +85,12 @@ class IoInFlight {
     IoInFlight(const IoInFlight&) = delete;
     IoInFlight& operator=(const IoInFlight&) = delete;
     ~IoInFlight() {
+        // Off the main thread the runtime must not be touched (it may be going away right now).
+        if (Runtime::CurrentMainThread() != std::this_thread::get_id()) {
+            return;
+        }
         Runtime* runtime = Runtime::TryCurrent();
-        if (runtime != nullptr && runtime->Serial() == _serial && runtime->Dispatcher().IsMainThread()) {
+        if (runtime != nullptr && runtime->Serial() == _serial) {
             runtime->EndIo();
         }
     }
@@ -153,8 +157,8 @@ Task<HttpResponse> HttpClient::SendAsync(HttpRequest request) {
     } catch (...) {
         return Task<HttpResponse>::FromException(std::current_exception());
     }
-    Runtime* runtime = Runtime::TryCurrent();
-    const bool onMainThread = runtime != nullptr && runtime->Dispatcher().IsMainThread();
+    const bool onMainThread = Runtime::CurrentMainThread() == std::this_thread::get_id();
+    Runtime* runtime = onMainThread ? Runtime::TryCurrent() : nullptr;
     TaskCompletionSource<HttpResponse> completion;
     if (onMainThread) {
         // Completed on the I/O thread; the waiter began on the main thread, so it continues there.

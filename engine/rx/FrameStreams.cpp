@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/core/CallbackGuard.h"
 #include "engine/core/Runtime.h"
 
 namespace engine::rx::detail {
@@ -53,6 +54,8 @@ class FrameStreams::TimerSource : public std::enable_shared_from_this<TimerSourc
     }
 
     void Stop() {
+        // Cancelling lets go of the queued callback, which may be the last owner of this source.
+        const auto self = shared_from_this();
         _stopped = true;
         // The scheduler outlives the sources (both belong to the runtime); without sources there is
         // no runtime left to cancel on.
@@ -60,8 +63,7 @@ class FrameStreams::TimerSource : public std::enable_shared_from_this<TimerSourc
             _pending = false;
             _timers.Cancel(_id);
         }
-        // A cancelled callback stays queued until its due time: let go of the handlers now instead (unless
-        // they are running, in which case Fire lets go when they return).
+        // Let go of the handlers now (unless they are running, in which case Fire lets go when they return).
         if (!_firing) {
             ReleaseHandlers();
         }
@@ -114,7 +116,7 @@ std::shared_ptr<FrameStreams> FrameStreams::OfCurrentRuntime(const char* streamN
         throw std::logic_error(std::string("engine::rx::") + streamName +
                                " was subscribed while no engine::Runtime exists; make a Runtime first");
     }
-    if (!runtime->Dispatcher().IsMainThread()) {
+    if (Runtime::CurrentMainThread() != std::this_thread::get_id()) {
         throw std::logic_error(std::string("engine::rx::") + streamName +
                                " was subscribed off the main thread; streams run on the main thread only");
     }
@@ -218,7 +220,7 @@ void FrameStreams::Walk() {
     for (std::size_t i = 0; i < count; ++i) {
         FrameEntry& entry = *_entries[i];  // the vector may grow meanwhile; the entry itself stays put
         if (!entry.removed) {
-            entry.tick();
+            CallbackGuard::Run("An every-frame stream", entry.tick);
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,27 @@ TEST_F(AnimatorTest, TheJumpClipRaisesItsEventsOnceAtTheirTimesThenReturns) {
     Play(2.0);
     EXPECT_TRUE(_animator.IsInState("Locomotion"));
     EXPECT_EQ(_recorder.received.size(), 2u);
+}
+
+TEST_F(AnimatorTest, AReceiverThatThrowsIsLoggedAndTheOthersStillHearEveryEvent) {
+    engine::testing::LogCapture log;
+    auto& second = _object.AddComponent<EventRecorder>();
+    _recorder.onEvent = [](std::string_view name) {
+        if (name == "JumpTakeOff") {
+            throw std::runtime_error("no legs");
+        }
+    };
+
+    _animator.SetTrigger("JumpObstacle");
+    Play(1.0);
+
+    EXPECT_EQ(second.Names(), (std::vector<std::string>{"JumpTakeOff", "JumpCompleted"}));
+    EXPECT_EQ(_recorder.Names(), second.Names());
+    EXPECT_EQ(
+        log.CountContaining("OnAnimationEvent of (anonymous namespace)::EventRecorder on 'Soldier' failed: "
+                            "no legs"),
+        1);
+    EXPECT_TRUE(_animator.IsInState("Locomotion"));
 }
 
 TEST_F(AnimatorTest, EventsReachEveryComponentOfTheObjectButNotItsChildren) {

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "engine/async/CancellationTokenSource.h"
@@ -126,6 +127,19 @@ TEST_F(DelayTest, CancelledWhileWaitingResumesTheAwaiterAtOnceAndNeverAgain) {
     resumed = {};
     runtime.StepFrames(10);  // the cancelled timer must not fire
     EXPECT_EQ(resumed.frame, -1);
+}
+
+TEST_F(DelayTest, ACancelledDelayIsFreedAtOnceNotAtItsDueTime) {
+    CancellationTokenSource source;
+    Task<> delay = Delay(60000, source.Token());
+    runtime.StepFrames(1);
+    const std::weak_ptr<detail::TaskState<void>> state = delay.State();
+
+    source.Cancel();
+    EXPECT_TRUE(delay.IsCanceled());
+    delay = {};
+    EXPECT_TRUE(state.expired()) << "the cancelled delay is still held until its due time";
+    EXPECT_EQ(runtime->Delays().Pending(), 0u);
 }
 
 TEST_F(DelayTest, CancelAfterCancelsOnTheRuntimeClock) {

@@ -197,6 +197,22 @@ TEST_P(StopTest, StopsTheSequenceAndFreesItsFrames) {
     EXPECT_FALSE(coroutine.IsRunning());
 }
 
+TEST_P(StopTest, ASequenceWaitingForATaskLeavesNothingOnTheTask) {
+    Runner& runner = MakeRunner();
+    TaskCompletionSource<int> source;
+    const auto task = source.Task().State();
+    Coroutine coroutine = runner.StartCoroutine(WaitsForTask(&events, source.Task()));
+    ASSERT_EQ(task->WaiterCount(), 1u);
+
+    GetParam().stop(runner, coroutine);
+    runtime.StepFrames(1);
+    EXPECT_EQ(task->WaiterCount(), 0u);
+
+    source.SetResult(5);
+    runtime.StepFrames(1);
+    EXPECT_THAT(events, ElementsAre("waiting@0"));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Ways, StopTest,
     ::testing::Values(

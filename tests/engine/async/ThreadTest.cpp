@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "engine/async/CancellationTokenSource.h"
@@ -190,6 +191,79 @@ TEST(ThreadPoolTest, DestroyingThePoolDropsQueuedCoroutinesUnrun) {
     EXPECT_FALSE(resumed);
     EXPECT_EQ(destroyed, 1);
     EXPECT_TRUE(task.IsDropped());
+}
+
+TEST(ThreadPoolTest, WorkPostedOnceThePoolIsStoppingIsRefusedAndDestroyedBeforePostReturns) {
+    std::atomic<bool> started{false};
+    std::atomic<bool> refused{false};
+    std::atomic<bool> destroyedInPost{false};
+    auto pool = std::make_unique<ThreadPool>(1);
+    // The only worker keeps posting until the pool refuses: that happens once its destructor began.
+    pool->Post([&, target = pool.get()] {
+        started = true;
+        for (;;) {
+            auto destroyed = std::make_shared<std::atomic<bool>>(false);
+            std::shared_ptr<void> marker(nullptr, [destroyed](void*) { *destroyed = true; });
+            if (!target->Post([marker = std::move(marker)] {})) {
+                refused = true;
+                destroyedInPost = destroyed->load();
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    WaitFor(started);
+    pool.reset();
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(destroyedInPost);
+}
+
+Task<int> AwaitedOnTheMainThread(Task<int> task) {
+    co_return co_await task;
+}
+
+// Completions on another thread while the runtime goes away: each lands in the runtime's queue or is
+// refused by the closed queue, never in freed memory (ThreadSanitizer and AddressSanitizer watch this).
+TEST(RuntimeLifetimeTest, CompletionsRacingTheRuntimesEndAreRefusedSafely) {
+    for (int round = 0; round < 40; ++round) {
+        TaskCompletionSource<int> source;
+        std::atomic<bool> go{false};
+        std::thread completer([&source, &go, round] {
+            WaitFor(go);
+            if (round % 2 == 1) {
+                std::this_thread::sleep_for(std::chrono::microseconds(50 * (round % 5)));
+            }
+            source.SetResult(round);
+        });
+        std::shared_ptr<MainThreadDispatcher> dispatcher;
+        {
+            testing::SteppedRuntime runtime;
+            dispatcher = Runtime::CurrentDispatcher();
+            const Task<int> waiting = AwaitedOnTheMainThread(source.Task());
+            go = true;
+            runtime.StepFrames(round % 3);
+        }
+        completer.join();
+        EXPECT_TRUE(dispatcher->IsClosed());
+        EXPECT_EQ(dispatcher->Queued(), 0u);
+        EXPECT_EQ(Runtime::CurrentDispatcher(), nullptr);
+    }
+}
+
+TEST(RuntimeLifetimeTest, AClosedDispatcherRefusesWorkFromAnyThreadAndDestroysItAtOnce) {
+    std::shared_ptr<MainThreadDispatcher> dispatcher;
+    {
+        testing::SteppedRuntime runtime;
+        dispatcher = Runtime::CurrentDispatcher();
+        ASSERT_EQ(dispatcher.get(), &runtime->Dispatcher());
+    }
+    bool accepted = true;
+    auto held = std::make_shared<int>(0);
+    const std::weak_ptr<int> watched = held;
+    std::thread([&] { accepted = dispatcher->Post([held = std::move(held)] {}); }).join();
+    EXPECT_FALSE(accepted);
+    EXPECT_TRUE(watched.expired());
+    EXPECT_EQ(dispatcher->Queued(), 0u);
 }
 
 Task<> FrameWaitWithoutRuntime(bool* caught) {

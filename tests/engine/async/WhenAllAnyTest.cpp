@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -124,6 +125,22 @@ TEST_F(WhenAllAnyTest, AFaultedWinnerIsAnsweredNotRethrown) {
 
 TEST_F(WhenAllAnyTest, WhenAnyOfNothingFails) {
     EXPECT_THROW(WhenAny(std::vector<Task<int>>{}).Result(), std::invalid_argument);
+}
+
+TEST_F(WhenAllAnyTest, OnceDecidedAWhenAnyLeavesNothingOnTheTasksThatLost) {
+    TaskCompletionSource<int> slow;  // pending for the whole test, as a long-lived signal would be
+    for (int round = 0; round < 3; ++round) {
+        TaskCompletionSource<int> fast;
+        Task<std::size_t> any = WhenAny(fast.Task(), slow.Task());
+        ASSERT_EQ(slow.Task().State()->WaiterCount(), 1u);
+        const std::weak_ptr<detail::TaskState<std::size_t>> wait = any.State();
+
+        fast.SetResult(round);
+        EXPECT_EQ(any.Result(), 0u);
+        any = {};
+        EXPECT_TRUE(wait.expired()) << "the loser still holds the decided wait";
+        EXPECT_EQ(slow.Task().State()->WaiterCount(), 0u);
+    }
 }
 
 TEST_F(WhenAllAnyTest, WhenAnyDropsWhenEveryTaskDrops) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -72,6 +73,41 @@ TEST(FrameLoopTest, FixedStepsCatchUpWithTheFrameTime) {
     EXPECT_EQ(steps, 25);
 }
 
+// Reads Time::DeltaTime() in each of its per-frame callbacks.
+class DeltaReader : public Component {
+  public:
+    void FixedUpdate() override { fixed.push_back(Time::DeltaTime()); }
+    void Update() override { update.push_back(Time::DeltaTime()); }
+    void LateUpdate() override { late.push_back(Time::DeltaTime()); }
+
+    std::vector<float> fixed, update, late;
+};
+
+TEST(FrameLoopTest, DeltaTimeIsTheFixedDeltaInsideFixedStepsAndTheFrameDeltaElsewhere) {
+    testing::SteppedRuntime runtime(
+        RuntimeSettings{.simulatedFrameSeconds = 0.05, .fixedDeltaSeconds = 0.02});
+    Time::SetTimeScale(0.5f);
+    auto& reader = GameObject::Create("Reader").AddComponent<DeltaReader>();
+    std::vector<float> physics;
+    runtime->AddPhaseHook(FramePhase::FixedStep, [&] { physics.push_back(Time::DeltaTime()); });
+    float continuations = 0.f;
+    runtime->AddPhaseHook(FramePhase::Continuations, [&] { continuations = Time::DeltaTime(); });
+    runtime.StepFrames(4);
+
+    ASSERT_FALSE(reader.fixed.empty());
+    ASSERT_EQ(physics.size(), reader.fixed.size());
+    for (std::size_t i = 0; i < physics.size(); ++i) {
+        EXPECT_FLOAT_EQ(reader.fixed[i], 0.02f);
+        EXPECT_FLOAT_EQ(physics[i], 0.02f);
+    }
+    ASSERT_EQ(reader.update.size(), 4u);
+    for (std::size_t i = 0; i < reader.update.size(); ++i) {
+        EXPECT_FLOAT_EQ(reader.update[i], 0.025f);
+        EXPECT_FLOAT_EQ(reader.late[i], 0.025f);
+    }
+    EXPECT_FLOAT_EQ(continuations, 0.025f);
+}
+
 TEST(FrameLoopTest, NextFrameWorkRunsInTheFollowingFrameNotTheCurrentOne) {
     testing::SteppedRuntime runtime;
     int ranInFrame = 0;
@@ -117,6 +153,22 @@ TEST(FrameLoopTest, EqualDueTimesRunInSchedulingOrderAndCancelledOnesNever) {
     runtime.Advance(0.2);
     EXPECT_EQ(order, (std::vector<int>{0, 1, 3}));
     EXPECT_TRUE(delays.Empty());
+}
+
+TEST(FrameLoopTest, ACancelledTimerLetsGoOfItsCallbackAtOnce) {
+    testing::SteppedRuntime runtime;
+    for (Scheduler* timers : {&runtime->Delays(), &runtime->StreamTimers()}) {
+        auto held = std::make_shared<int>(0);
+        const std::weak_ptr<int> watched = held;
+        const Scheduler::TimerId id = timers->Schedule(3600.0, [held] {});
+        held.reset();
+        ASSERT_FALSE(watched.expired());
+
+        timers->Cancel(id);
+        EXPECT_TRUE(watched.expired()) << "a cancelled callback is kept until its due time";
+        EXPECT_EQ(timers->Pending(), 0u);
+        EXPECT_LT(timers->NextDueTime(), 0.0);
+    }
 }
 
 TEST(FrameLoopTest, RuntimeTeardownRunsDestroyCallbacksAndDropsQueuedWork) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/KinematicBody.h"
 #include "engine/physics/Physics.h"
+#include "engine/testing/LogCapture.h"
 #include "engine/testing/SteppedRuntime.h"
 
 namespace engine {
@@ -260,6 +262,30 @@ TEST_F(ParticleSystemTest, AnEmitterSwitchedOffInItsCallbackHearsNoMoreHitsThatS
     EXPECT_EQ(gun.recorder->calls.size(), 1u);
     runtime.StepFrames(2);
     EXPECT_EQ(gun.recorder->calls.size(), 1u);
+}
+
+TEST_F(ParticleSystemTest, AHitHandlerThatThrowsIsLoggedAndTheNextHitAndFrameStillCome) {
+    testing::LogCapture log;
+    MakeTarget("Left", {-1.f, 0.f, 1.5f});
+    MakeTarget("Right", {1.f, 0.f, 1.5f});
+    auto gun = MakeGun({0.f, 1.2f, 0.f});
+    gun.recorder->onHit = [](GameObject&) { throw std::runtime_error("jammed"); };
+    Aim(gun, {1.f, 1.2f, 1.5f});
+    gun.bullets->Emit(1);
+    Aim(gun, {-1.f, 1.2f, 1.5f});
+    gun.bullets->Emit(1);
+
+    runtime.StepFrames(1);
+    EXPECT_EQ(gun.recorder->calls.size(), 2u);
+    EXPECT_EQ(
+        log.CountContaining("[Runtime] OnParticleCollision of engine::(anonymous namespace)::HitRecorder on "
+                            "'Bullets' failed: jammed"),
+        2);
+
+    gun.recorder->onHit = nullptr;
+    gun.bullets->Emit(1);
+    runtime.StepFrames(1);
+    EXPECT_EQ(gun.recorder->calls.size(), 3u);
 }
 
 TEST_F(ParticleSystemTest, ConeSpreadStaysWithinItsAngleAndLeavesTheGameRandomAlone) {
