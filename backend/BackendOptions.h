@@ -17,6 +17,8 @@ struct BackendOptions {
     static constexpr const char* DefaultApiKey = "wsgamek";
     // The secret of the local social-network and store stand-ins (StandInSigner). Local runs only.
     static constexpr const char* DefaultSdkSecret = "local-sdk-stand-in-secret";
+    // The exit code when a non-loopback address is asked with the built-in API key or stand-in secret.
+    static constexpr int UnsafeDefaultsExitCode = 3;
 
     std::string host = "127.0.0.1";  // loopback unless told otherwise
     uint16_t port = 8080;            // 0: any free port
@@ -37,6 +39,8 @@ struct BackendOptions {
     // Reads the command line. Answers the options, or nothing after printing help or an error; then
     // `exitCode` is what the process should end with.
     static std::optional<BackendOptions> Parse(int argc, const char* const* argv, int& exitCode);
+    // 127.0.0.0/8, ::1 and "localhost"; every other address or name is reachable from elsewhere.
+    static bool IsLoopback(const std::string& host);
 };
 
 }  // namespace backend

@@ -118,7 +118,7 @@ ApiAnswer ApiService::HandleRoute(const Route& route, const ApiRequest& request)
     }
 
     const rules::Credentials credentials{route.access == Access::None ? std::string() : request.userToken,
-                                         request.deviceId};
+                                         request.deviceId, request.remoteAddress};
     try {
         const auto outcome = route.handler(credentials, body, request, route.writes ? _asWriter : _inline);
         if (!outcome.Ok()) {

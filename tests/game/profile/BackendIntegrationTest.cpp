@@ -339,6 +339,29 @@ TEST_F(BackendIntegrationTest, TimingBatchesArriveAtTheTimingLog) {
                             "GET /api/leaderboard", "POST /api/version/settings", "GET /api/quests/daily"));
 }
 
+TEST_F(BackendIntegrationTest, AQueueFilledDuringAnOutageReachesTheTimingLogWhole) {
+    BackendRepository::SetOptionsForNextInstance({.workerWait = 100ms});
+    _backend.Stop();
+    constexpr int Count = 10000;  // the queue's cap
+    for (int i = 0; i < Count; ++i) {
+        Repository().Queue().Enqueue({.method = "POST", .path = "/api/fight/end", .time = {}, .duration = i});
+    }
+    _backend.Start();
+
+    Database database(_backend.DatabasePath());
+    std::vector<std::string> durations;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            durations = database.Column("SELECT duration FROM timing_log ORDER BY id");
+            return durations.size() >= static_cast<std::size_t>(Count);
+        },
+        30s))
+        << durations.size() << " of " << Count << " arrived";
+    EXPECT_EQ(durations.size(), static_cast<std::size_t>(Count));
+    EXPECT_EQ(durations.front(), "0");
+    EXPECT_EQ(durations.back(), std::to_string(Count - 1));
+}
+
 TEST_F(BackendIntegrationTest, ErrorReportsArriveOncePerId) {
     ASSERT_FALSE(NewPlayer().empty());
     // Names the server refuses: each failure starts one report.
