@@ -27,6 +27,7 @@ struct BackendService::Parts {
         server.host = options.host;
         server.port = options.port;
         server.threads = options.threads;
+        server.writeThreads = options.writeThreads;
         if (!options.tlsCertificate.empty()) {
             server.tls = http::TlsFiles{options.tlsCertificate, options.tlsKey};
         }
