@@ -20,17 +20,16 @@ namespace backend::http {
 
 namespace {
 
-using ExpressRouter = restinio::router::express_router_t<>;
+struct FlightState;
 
-// The express router, plus what the server answers for a request whose body it will not read.
+// Routes a request by its exact path (as the pipeline's own Find does): a read runs on this I/O thread,
+// a write on the write pool; a path or method no route has gets the pipeline's refusal.
 class ApiRouter {
   public:
-    ApiRouter(std::unique_ptr<ExpressRouter> router, const ApiService& api)
-        : _router(std::move(router)), _api(api) {}
+    ApiRouter(const ApiService& api, std::shared_ptr<FlightState> state, RequestPool& writers)
+        : _api(api), _state(std::move(state)), _writers(writers) {}
 
-    restinio::request_handling_status_t operator()(restinio::request_handle_t request) const {
-        return (*_router)(std::move(request));
-    }
+    restinio::request_handling_status_t operator()(restinio::request_handle_t request) const;
 
     // The whole HTTP answer (the connection closes after it) to a request whose declared or received body
     // is over the read limit: the pipeline's own refusal of a body too large, as for any path.
@@ -46,8 +45,9 @@ class ApiRouter {
     }
 
   private:
-    std::unique_ptr<ExpressRouter> _router;
     const ApiService& _api;
+    std::shared_ptr<FlightState> _state;
+    RequestPool& _writers;
 };
 
 using PlainTraits = restinio::traits_t<restinio::asio_timer_manager_t, restinio::null_logger_t, ApiRouter>;
@@ -209,36 +209,22 @@ restinio::request_handling_status_t Serve(const std::shared_ptr<FlightState>& st
     return restinio::request_accepted();
 }
 
-std::unique_ptr<ApiRouter> MakeRouter(const ApiService& api, const std::shared_ptr<FlightState>& state,
-                                      RequestPool& writers) {
-    auto router = std::make_unique<ExpressRouter>();
-    for (const Route& route : api.Routes()) {
-        const Route* bound = &route;
-        auto handler = [&api, state, bound, &writers](const restinio::request_handle_t& request, auto) {
-            const auto run = [&api, bound](const ApiRequest& parsed) {
-                return api.HandleRoute(*bound, parsed);
-            };
-            if (!bound->writes) {
-                return Serve(state, request, run);
-            }
-            // A write waits for the writer: on a pool thread, while this I/O thread serves others. RESTinio
-            // takes the answer from any thread.
-            const auto started = std::chrono::steady_clock::now();
-            state->Begin();
-            writers.Post([state, request, started, run] { Respond(state, request, started, run); });
-            return restinio::request_accepted();
-        };
-        const std::string path(route.path);
-        if (route.method == "GET") {
-            router->http_get(path, std::move(handler));
-        } else {
-            router->http_post(path, std::move(handler));
-        }
+restinio::request_handling_status_t ApiRouter::operator()(restinio::request_handle_t request) const {
+    const Route* route = _api.Find(request->header().path());
+    if (route == nullptr || route->method != request->header().method().c_str()) {
+        return Serve(_state, request,
+                     [this](const ApiRequest& parsed) { return _api.HandleUnmatched(parsed); });
     }
-    router->non_matched_request_handler([&api, state](const restinio::request_handle_t& request) {
-        return Serve(state, request, [&](const ApiRequest& parsed) { return api.HandleUnmatched(parsed); });
-    });
-    return std::make_unique<ApiRouter>(std::move(router), api);
+    const auto run = [this, route](const ApiRequest& parsed) { return _api.HandleRoute(*route, parsed); };
+    if (!route->writes) {
+        return Serve(_state, request, run);
+    }
+    // A write waits for the writer: on a pool thread, while this I/O thread serves others. RESTinio takes
+    // the answer from any thread.
+    const auto started = std::chrono::steady_clock::now();
+    _state->Begin();
+    _writers.Post([state = _state, request, started, run] { Respond(state, request, started, run); });
+    return restinio::request_accepted();
 }
 
 }  // namespace
@@ -265,7 +251,7 @@ class RunnerOf final : public HttpServer::Runner {
         auto settings = restinio::server_settings_t<Traits>{}
                             .address(_options.host)
                             .port(_options.port)
-                            .request_handler(MakeRouter(_api, _state, *_writers))
+                            .request_handler(std::make_unique<ApiRouter>(_api, _state, *_writers))
                             .concurrent_accepts_count(Threads())
                             .max_pipelined_requests(_options.maxPipelinedRequests)
                             .incoming_http_msg_limits(

@@ -33,7 +33,7 @@ struct HttpServerOptions {
 };
 
 // The RESTinio server in front of the pipeline: HTTP/1.1 with keep-alive, on a pool of threads that
-// run one asio io_context, routing by RESTinio's express router. A read runs to the end on its I/O thread
+// run one asio io_context, routing by the exact path. A read runs to the end on its I/O thread
 // (the storage is synchronous); a write goes to a pool of its own, where it may wait for the writer, and is
 // answered from there, so reads never wait for threads stuck behind writes. A request is in flight from
 // the call of its handler until its answer is written.
