@@ -101,7 +101,7 @@ std::optional<BackendOptions> BackendOptions::Parse(int argc, const char* const*
     app.add_option(
            "--write-threads", options.writeThreads,
            "Threads for the write requests, which wait for the one writer apart from the I/O threads; "
-           "0 for twice --threads")
+           "0 for 64")
         ->check(CLI::Range(0, 1024))
         ->capture_default_str();
     app.add_option("--synchronous", options.synchronous,

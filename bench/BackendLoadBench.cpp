@@ -9,7 +9,7 @@
 //   writes committed in groups (the default) and, as BackendFightUnbatched, each in its own transaction.
 // Each client is one keep-alive connection on its own thread. The counters: requests/s (commits/s for
 // the SQLite loop), p50 and p99 latency in microseconds. BACKEND_BENCH_SECONDS sets the length of each
-// run (default 3).
+// run (default 3); BACKEND_BENCH_SERVER_ARGS adds command-line settings to the servers it starts.
 
 #include <benchmark/benchmark.h>
 
@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -240,6 +241,13 @@ test_support::BackendProcess& Backend(bool batched = true) {
         test_support::BackendProcess::Options options;
         options.apiKey = "benchky";
         options.extraArguments = {"--write-batch", batch};
+        // More server settings for an experiment, e.g. BACKEND_BENCH_SERVER_ARGS="--write-threads 8".
+        if (const char* more = std::getenv("BACKEND_BENCH_SERVER_ARGS")) {
+            std::istringstream words(more);
+            for (std::string word; words >> word;) {
+                options.extraArguments.push_back(word);
+            }
+        }
         return std::make_unique<test_support::BackendProcess>(options);
     };
     static const auto grouped = make("32");

@@ -331,7 +331,7 @@ class RunnerOf final : public HttpServer::Runner {
     }
 
     std::size_t WriteThreads() const {
-        return _options.writeThreads > 0 ? _options.writeThreads : 2 * Threads();
+        return _options.writeThreads > 0 ? _options.writeThreads : HttpServerOptions::DefaultWriteThreads;
     }
 
     void RunLoop() {

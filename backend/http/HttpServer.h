@@ -16,11 +16,14 @@ struct TlsFiles {
 };
 
 struct HttpServerOptions {
+    static constexpr std::size_t DefaultWriteThreads = 64;
+
     std::string host = "127.0.0.1";
     uint16_t port = 0;        // 0: a free port, chosen by the system
     std::size_t threads = 0;  // 0: one per core
-    // Threads for the requests that wait for the writer, apart from the I/O threads; 0: twice `threads`.
-    // They only sleep while they wait, and more of them let the writer commit larger groups.
+    // Threads for the requests that wait for the writer, apart from the I/O threads; 0: DefaultWriteThreads.
+    // They only sleep while they wait; enough of them that a write seldom queues for a thread, so that the
+    // writer can commit large groups.
     std::size_t writeThreads = 0;
     // Requests a connection may send ahead of their answers (HTTP pipelining); answered in order.
     std::size_t maxPipelinedRequests = 16;
