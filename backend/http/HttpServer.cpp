@@ -112,24 +112,23 @@ namespace {
 // destroyed with the io_context still calls its callback).
 struct FlightState {
     std::atomic<bool> stopping{false};
-    std::mutex lock{};
+    std::mutex lock{};  // only for the wait of WaitDrained: every request counts without it
     std::condition_variable drained{};
-    int64_t inFlight = 0;
+    std::atomic<int64_t> inFlight{0};
 
-    void Begin() {
-        std::lock_guard guard(lock);
-        ++inFlight;
-    }
+    void Begin() { inFlight.fetch_add(1, std::memory_order_relaxed); }
     void End() {
-        std::lock_guard guard(lock);
-        if (--inFlight == 0) {
+        if (inFlight.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            // Under the lock, so a waiter between its check and its sleep cannot miss the wake.
+            std::lock_guard guard(lock);
             drained.notify_all();
         }
     }
     // True when every request finished before the deadline.
     bool WaitDrained(std::chrono::milliseconds timeout) {
         std::unique_lock guard(lock);
-        return drained.wait_for(guard, timeout, [this] { return inFlight == 0; });
+        return drained.wait_for(guard, timeout,
+                                [this] { return inFlight.load(std::memory_order_acquire) == 0; });
     }
 };
 
