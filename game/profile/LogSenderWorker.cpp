@@ -64,8 +64,12 @@ void LogSenderWorker::Run(std::stop_token stop) {
             engine::Log::Warning("[LogSenderWorker] {0} timing entries too large to send were dropped",
                                  dropped);
         }
+        // The quit signal stops the batches still to go as well: they stay queued and go with the process.
+        const auto mayGoOn = [&stop] {
+            return !stop.stop_requested() && !Managers::GlobalCancellationToken::IsCancellationRequested();
+        };
         std::size_t sent = 0;
-        while (sent < batches.size() && !stop.stop_requested() && SendLogTimeToServer(batches[sent])) {
+        while (sent < batches.size() && mayGoOn() && SendLogTimeToServer(batches[sent])) {
             ++sent;
         }
         if (sent == batches.size()) {
