@@ -208,7 +208,8 @@ TEST(ServerThreadsTest, AReadIsAnsweredWhileAWriteWaitsForTheDatabase) {
 
     EXPECT_TRUE(read.Ok());
     EXPECT_TRUE(writeWasWaiting) << "the write did not wait: the test proves nothing";
-    EXPECT_LT(waited, std::chrono::milliseconds(1000)) << "the read waited behind the write";
+    // Behind the write it would wait for the database's busy timeout (5 s); room for a loaded machine.
+    EXPECT_LT(waited, std::chrono::milliseconds(3000)) << "the read waited behind the write";
     EXPECT_EQ(setup.Profile(token).at("player").at("name"), "WAITER");
 }
 
