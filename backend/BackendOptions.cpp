@@ -1,5 +1,7 @@
 #include "backend/BackendOptions.h"
 
+#include <arpa/inet.h>
+
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -45,6 +47,21 @@ std::string AddAcceptedVersions(std::map<int32_t, std::vector<std::string>>& ver
 
 }  // namespace
 
+bool BackendOptions::IsLoopback(const std::string& host) {
+    if (host == "localhost") {
+        return true;
+    }
+    in_addr v4{};
+    if (inet_pton(AF_INET, host.c_str(), &v4) == 1) {
+        return (ntohl(v4.s_addr) >> 24) == 127;  // 127.0.0.0/8
+    }
+    in6_addr v6{};
+    if (inet_pton(AF_INET6, host.c_str(), &v6) == 1) {
+        return IN6_IS_ADDR_LOOPBACK(&v6) != 0;
+    }
+    return false;  // a name or a wildcard: reachable from elsewhere
+}
+
 std::optional<BackendOptions> BackendOptions::Parse(int argc, const char* const* argv, int& exitCode) {
     BackendOptions options;
     CLI::App app{"The war shooter's game backend: profiles, prices, fights, rewards, quests, leaderboards."};
@@ -57,7 +74,8 @@ std::optional<BackendOptions> BackendOptions::Parse(int argc, const char* const*
     app.add_option("--db", options.database, "SQLite database file (made when missing)")
         ->envname("GAME_BACKEND_DB")
         ->capture_default_str();
-    app.add_option("--api-key", options.apiKey, "The X-ApiKey clients must send")
+    app.add_option("--api-key", options.apiKey,
+                   "The X-ApiKey clients must send; the built-in one is refused off loopback")
         ->envname("GAME_BACKEND_API_KEY")
         ->capture_default_str();
     app.add_option("--tls-cert", options.tlsCertificate, "PEM certificate chain; serves HTTPS with --tls-key")
@@ -69,13 +87,23 @@ std::optional<BackendOptions> BackendOptions::Parse(int argc, const char* const*
         "--accepted-versions", accepted,
         "Accepted application versions of a platform, as prefixes: android=1.0.,1.1. (repeatable)");
     app.add_option("--sdk-secret", options.sdkSecret,
-                   "Secret of the local social-login and store stand-ins' signed tokens and receipts")
+                   "Secret of the local social-login and store stand-ins' signed tokens and receipts; the "
+                   "built-in one "
+                   "is refused off loopback")
         ->envname("GAME_BACKEND_SDK_SECRET");
     app.add_option("--min-fight-seconds", options.minFightSeconds,
                    "An end report sooner than this after the start earns nothing")
         ->check(CLI::Range(0, 3600))
         ->capture_default_str();
-    app.add_option("--threads", options.threads, "Server threads; 0 for one per core")->capture_default_str();
+    app.add_option("--threads", options.threads,
+                   "Server I/O threads (every read runs on one); 0 for one per core")
+        ->capture_default_str();
+    app.add_option(
+           "--write-threads", options.writeThreads,
+           "Threads for the write requests, which wait for the one writer apart from the I/O threads; "
+           "0 for 64")
+        ->check(CLI::Range(0, 1024))
+        ->capture_default_str();
     app.add_option("--synchronous", options.synchronous,
                    "SQLite durability: NORMAL (safe against a crash) or FULL (also a power loss)")
         ->check(CLI::IsMember({"NORMAL", "FULL"}))
@@ -111,6 +139,21 @@ std::optional<BackendOptions> BackendOptions::Parse(int argc, const char* const*
         std::fprintf(stderr, "--api-key must not be empty\n");
         exitCode = 2;
         return std::nullopt;
+    }
+    if (!IsLoopback(options.host)) {
+        // The built-in values are published with the source: off the loopback interface they would let
+        // anyone forge store receipts and social logins, or pass the client gate.
+        const char* unsafe = options.sdkSecret == DefaultSdkSecret ? "--sdk-secret"
+                             : options.apiKey == DefaultApiKey     ? "--api-key"
+                                                                   : nullptr;
+        if (unsafe != nullptr) {
+            std::fprintf(stderr,
+                         "refusing to listen on %s with the built-in %s: pass your own (or bind a loopback "
+                         "address)\n",
+                         options.host.c_str(), unsafe);
+            exitCode = UnsafeDefaultsExitCode;
+            return std::nullopt;
+        }
     }
     options.accessLog = !noAccessLog;
     exitCode = 0;

@@ -17,6 +17,8 @@ struct BackendOptions {
     static constexpr const char* DefaultApiKey = "wsgamek";
     // The secret of the local social-network and store stand-ins (StandInSigner). Local runs only.
     static constexpr const char* DefaultSdkSecret = "local-sdk-stand-in-secret";
+    // The exit code when a non-loopback address is asked with the built-in API key or stand-in secret.
+    static constexpr int UnsafeDefaultsExitCode = 3;
 
     std::string host = "127.0.0.1";  // loopback unless told otherwise
     uint16_t port = 8080;            // 0: any free port
@@ -30,6 +32,7 @@ struct BackendOptions {
     std::string sdkSecret = DefaultSdkSecret;
     int32_t minFightSeconds = 10;
     std::size_t threads = 0;             // 0: one per core
+    std::size_t writeThreads = 0;        // threads for requests waiting to write; 0: 64
     std::string synchronous = "NORMAL";  // SQLite: NORMAL or FULL
     std::size_t writeBatch = 32;         // write requests committed together at most; 1: each alone
     bool accessLog = true;
@@ -37,6 +40,8 @@ struct BackendOptions {
     // Reads the command line. Answers the options, or nothing after printing help or an error; then
     // `exitCode` is what the process should end with.
     static std::optional<BackendOptions> Parse(int argc, const char* const* argv, int& exitCode);
+    // 127.0.0.0/8, ::1 and "localhost"; every other address or name is reachable from elsewhere.
+    static bool IsLoopback(const std::string& host);
 };
 
 }  // namespace backend

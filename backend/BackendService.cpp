@@ -16,7 +16,8 @@ struct BackendService::Parts {
           socialTokens(options.sdkSecret),
           receipts(options.sdkSecret),
           context{storage, *clock, socialTokens, receipts,
-                  rules::RulesSettings{options.acceptedVersions, options.minFightSeconds, true, true}},
+                  rules::RulesSettings{options.acceptedVersions, options.minFightSeconds, true, true,
+                                       options.apiKey}},
           rules(context),
           api(http::ApiSettings{options.apiKey, 64 * 1024, options.writeBatch}, rules, storage),
           server(ServerOptions(options), api) {}
@@ -26,6 +27,7 @@ struct BackendService::Parts {
         server.host = options.host;
         server.port = options.port;
         server.threads = options.threads;
+        server.writeThreads = options.writeThreads;
         if (!options.tlsCertificate.empty()) {
             server.tls = http::TlsFiles{options.tlsCertificate, options.tlsKey};
         }

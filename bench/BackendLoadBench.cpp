@@ -4,11 +4,12 @@
 // - SqliteCommitLoop: one thread committing one conditional balance update per transaction with the
 //   backend's pragmas (WAL, synchronous NORMAL): what the single SQLite writer alone can do;
 // - BackendAuth: "GET /api/auth" (a read transaction and the whole profile answer);
+// - BackendAuthUnderFights: the same, measured while as many other clients play battles;
 // - BackendFight: battle start + end pairs (two write requests each; counted as two requests), with the
 //   writes committed in groups (the default) and, as BackendFightUnbatched, each in its own transaction.
 // Each client is one keep-alive connection on its own thread. The counters: requests/s (commits/s for
 // the SQLite loop), p50 and p99 latency in microseconds. BACKEND_BENCH_SECONDS sets the length of each
-// run (default 3).
+// run (default 3); BACKEND_BENCH_SERVER_ARGS adds command-line settings to the servers it starts.
 
 #include <benchmark/benchmark.h>
 
@@ -19,7 +20,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -60,26 +63,30 @@ class LoadClient {
     virtual bool Step(std::vector<double>& latencies) = 0;
 };
 
-template <class MakeClient>
-LoadResult RunLoad(int clients, MakeClient makeClient) {
+using MakeLoadClient = std::function<std::unique_ptr<LoadClient>(int)>;
+
+// Runs `clients` measured clients; `background` more clients (made by `makeBackground`) load the server
+// at the same time, unmeasured.
+LoadResult RunLoad(int clients, const MakeLoadClient& makeClient, int background = 0,
+                   const MakeLoadClient& makeBackground = {}) {
     std::vector<std::unique_ptr<LoadClient>> all;
-    for (int i = 0; i < clients; ++i) {
-        all.push_back(makeClient(i));
+    for (int i = 0; i < clients + background; ++i) {
+        all.push_back(i < clients ? makeClient(i) : makeBackground(i));
         all.back()->Setup();
     }
-    std::vector<std::vector<double>> latencies(static_cast<std::size_t>(clients));
+    std::vector<std::vector<double>> latencies(all.size());
     std::atomic<int64_t> failures{0};
     std::atomic<bool> go{false};
     std::atomic<bool> stop{false};
     std::vector<std::thread> threads;
-    for (int i = 0; i < clients; ++i) {
+    for (std::size_t i = 0; i < all.size(); ++i) {
         threads.emplace_back([&, i] {
-            auto& own = latencies[static_cast<std::size_t>(i)];
+            auto& own = latencies[i];
             own.reserve(1 << 16);
             while (!go.load()) {
             }
             while (!stop.load(std::memory_order_relaxed)) {
-                if (!all[static_cast<std::size_t>(i)]->Step(own)) {
+                if (!all[i]->Step(own)) {
                     ++failures;
                 }
             }
@@ -95,8 +102,8 @@ LoadResult RunLoad(int clients, MakeClient makeClient) {
     const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
 
     std::vector<double> merged;
-    for (const auto& own : latencies) {
-        merged.insert(merged.end(), own.begin(), own.end());
+    for (std::size_t i = 0; i < static_cast<std::size_t>(clients); ++i) {
+        merged.insert(merged.end(), latencies[i].begin(), latencies[i].end());
     }
     LoadResult result;
     result.failures = failures.load();
@@ -234,6 +241,13 @@ test_support::BackendProcess& Backend(bool batched = true) {
         test_support::BackendProcess::Options options;
         options.apiKey = "benchky";
         options.extraArguments = {"--write-batch", batch};
+        // More server settings for an experiment, e.g. BACKEND_BENCH_SERVER_ARGS="--write-threads 8".
+        if (const char* more = std::getenv("BACKEND_BENCH_SERVER_ARGS")) {
+            std::istringstream words(more);
+            for (std::string word; words >> word;) {
+                options.extraArguments.push_back(word);
+            }
+        }
         return std::make_unique<test_support::BackendProcess>(options);
     };
     static const auto grouped = make("32");
@@ -346,6 +360,18 @@ void BackendAuth(benchmark::State& state) {
     }
 }
 
+// "/api/auth" while as many other clients start and end battles on the same server: a read must not
+// wait behind the writes.
+void BackendAuthUnderFights(benchmark::State& state) {
+    const uint16_t port = Backend().Port();
+    const int clients = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        Report(state, RunLoad(
+                          clients, [&](int) { return std::make_unique<AuthClient>(port); }, clients,
+                          [&](int) { return std::make_unique<FightClient>(port); }));
+    }
+}
+
 void BackendFight(benchmark::State& state) {
     const uint16_t port = Backend(true).Port();
     for (auto _ : state) {
@@ -367,5 +393,6 @@ void BackendFightUnbatched(benchmark::State& state) {
 BENCHMARK(BareRestinio)->Arg(16)->Arg(64)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 BENCHMARK(SqliteCommitLoop)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 BENCHMARK(BackendAuth)->Arg(16)->Arg(64)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BackendAuthUnderFights)->Arg(32)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 BENCHMARK(BackendFight)->Arg(16)->Arg(64)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 BENCHMARK(BackendFightUnbatched)->Arg(16)->Arg(64)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);

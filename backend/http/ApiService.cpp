@@ -68,6 +68,14 @@ ApiAnswer ApiService::HandleUnmatched(const ApiRequest& request) const {
         Fail(ErrorCode::MethodNotAllowed, fmt::format("{} takes {} only", route->path, route->method)), 405);
 }
 
+ApiAnswer ApiService::HandleOversize(const ApiRequest& request) const {
+    const ApiError error =
+        Fail(ErrorCode::PayloadTooLarge, fmt::format("the body is over {} bytes", _settings.maxBodyBytes),
+             "Request too large");
+    const Route* route = Find(request.path);
+    return route != nullptr ? Refuse(*route, error, 413) : HttpError(413, error);
+}
+
 ApiAnswer ApiService::Refuse(const Route& route, const ApiError& error, int logStatus) const {
     return route.isLog ? HttpError(logStatus, error) : ApiAnswer{200, Envelope::Failure(error)};
 }
@@ -80,11 +88,7 @@ ApiAnswer ApiService::HandleRoute(const Route& route, const ApiRequest& request)
         return HttpError(400, Fail(ErrorCode::BadRequest, "unknown X-AppVersion", "Please update the game"));
     }
     if (request.body.size() > _settings.maxBodyBytes) {
-        return Refuse(
-            route,
-            Fail(ErrorCode::PayloadTooLarge, fmt::format("the body is over {} bytes", _settings.maxBodyBytes),
-                 "Request too large"),
-            413);
+        return HandleOversize(request);
     }
 
     nlohmann::json body = nlohmann::json::object();

@@ -43,6 +43,8 @@ class ApiService {
     ApiAnswer HandleRoute(const Route& route, const ApiRequest& request) const;
     // For a request no route matched: 405 on a known path, HTTP 404 otherwise.
     ApiAnswer HandleUnmatched(const ApiRequest& request) const;
+    // For a request whose body the server would not even read: code 413, as for a body over the limit.
+    ApiAnswer HandleOversize(const ApiRequest& request) const;
 
   private:
     ApiAnswer Refuse(const Route& route, const rules::ApiError& error, int logStatus) const;

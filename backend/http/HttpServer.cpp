@@ -14,37 +14,121 @@
 
 #include "backend/BackendLog.h"
 #include "backend/http/Envelope.h"
+#include "backend/http/RequestPool.h"
 
 namespace backend::http {
 
 namespace {
 
-using Router = restinio::router::express_router_t<>;
-using PlainTraits = restinio::traits_t<restinio::asio_timer_manager_t, restinio::null_logger_t, Router>;
-using TlsTraits = restinio::tls_traits_t<restinio::asio_timer_manager_t, restinio::null_logger_t, Router>;
+struct FlightState;
+
+// Routes a request by its exact path (as the pipeline's own Find does): a read runs on this I/O thread,
+// a write on the write pool; a path or method no route has gets the pipeline's refusal.
+class ApiRouter {
+  public:
+    ApiRouter(const ApiService& api, std::shared_ptr<FlightState> state, RequestPool& writers)
+        : _api(api), _state(std::move(state)), _writers(writers) {}
+
+    restinio::request_handling_status_t operator()(restinio::request_handle_t request) const;
+
+    // The whole HTTP answer (the connection closes after it) to a request whose declared or received body
+    // is over the read limit: the pipeline's own refusal of a body too large, as for any path.
+    std::string OversizeAnswer(std::string_view path) const {
+        ApiRequest request;
+        request.path = std::string(path);
+        const ApiAnswer answer = _api.HandleOversize(request);
+        return fmt::format(
+            "HTTP/1.1 {} {}\r\nConnection: close\r\nContent-Type: application/json; "
+            "charset=utf-8\r\nContent-Length: {}\r\n\r\n{}",
+            answer.status, answer.status == 200 ? "OK" : "Payload Too Large", answer.body.size(),
+            answer.body);
+    }
+
+  private:
+    const ApiService& _api;
+    std::shared_ptr<FlightState> _state;
+    RequestPool& _writers;
+};
+
+using PlainTraits = restinio::traits_t<restinio::asio_timer_manager_t, restinio::null_logger_t, ApiRouter>;
+using TlsTraits = restinio::tls_traits_t<restinio::asio_timer_manager_t, restinio::null_logger_t, ApiRouter>;
+
+}  // namespace
+
+}  // namespace backend::http
+
+// RESTinio (0.6) closes a connection without a word when a request's Content-Length, or its chunked body,
+// is over max_body_size: the parser stops in a callback and the connection drops. This is its own
+// consume_data for our two connection types, the same but for that case, where the answer is a 413 in the
+// envelope's terms, written in order after any answers still owed on the connection, and then the
+// connection closes (its unread body is never read). Written against this RESTinio version: check it
+// again on an upgrade.
+static_assert(RESTINIO_VERSION == RESTINIO_VERSION_MAKE(0, 6, 16),
+              "the oversize answer follows this RESTinio version's connection_t::consume_data");
+
+#define WAR_BACKEND_CONSUME_DATA(TRAITS)                                                                     \
+    template <>                                                                                              \
+    void restinio::impl::connection_t<TRAITS>::consume_data(const char* data, std::size_t length) {          \
+        auto& parser = m_input.m_parser;                                                                     \
+        const auto nparsed = http_parser_execute(&parser, &(m_settings->m_parser_settings), data, length);   \
+        m_input.m_buf.consumed_bytes(nparsed);                                                               \
+        if (HPE_OK != parser.http_errno && HPE_PAUSED != parser.http_errno) {                                \
+            const auto error = HTTP_PARSER_ERRNO(&parser);                                                   \
+            /* The two callbacks that refuse a body over the limit (or one that cannot be held). */          \
+            if ((error == HPE_CB_headers_complete || error == HPE_CB_body) &&                                \
+                m_response_coordinator.is_able_to_get_more_messages()) {                                     \
+                const auto requestId = m_response_coordinator.register_new_request();                        \
+                restinio::writable_items_container_t answer;                                                 \
+                answer.emplace_back(m_request_handler.OversizeAnswer(m_input.m_parser_ctx.m_header.path())); \
+                write_response_parts_impl(                                                                   \
+                    requestId,                                                                               \
+                    response_output_flags_t{response_parts_attr_t::final_parts,                              \
+                                            response_connection_attr_t::connection_close},                   \
+                    write_group_t{std::move(answer)});                                                       \
+                return;                                                                                      \
+            }                                                                                                \
+            trigger_error_and_close([&] {                                                                    \
+                return fmt::format("[connection:{}] parser error {}: {}", connection_id(),                   \
+                                   http_errno_name(error), http_errno_description(error));                   \
+            });                                                                                              \
+            return;                                                                                          \
+        }                                                                                                    \
+        if (m_input.m_parser_ctx.m_message_complete) {                                                       \
+            on_request_message_complete();                                                                   \
+        } else {                                                                                             \
+            consume_message();                                                                               \
+        }                                                                                                    \
+    }
+
+WAR_BACKEND_CONSUME_DATA(backend::http::PlainTraits)
+WAR_BACKEND_CONSUME_DATA(backend::http::TlsTraits)
+#undef WAR_BACKEND_CONSUME_DATA
+
+namespace backend::http {
+
+namespace {
 
 // Shared with every write callback, which may run after the server object is gone (a write group
 // destroyed with the io_context still calls its callback).
 struct FlightState {
     std::atomic<bool> stopping{false};
-    std::mutex lock{};
+    std::mutex lock{};  // only for the wait of WaitDrained: every request counts without it
     std::condition_variable drained{};
-    int64_t inFlight = 0;
+    std::atomic<int64_t> inFlight{0};
 
-    void Begin() {
-        std::lock_guard guard(lock);
-        ++inFlight;
-    }
+    void Begin() { inFlight.fetch_add(1, std::memory_order_relaxed); }
     void End() {
-        std::lock_guard guard(lock);
-        if (--inFlight == 0) {
+        if (inFlight.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            // Under the lock, so a waiter between its check and its sleep cannot miss the wake.
+            std::lock_guard guard(lock);
             drained.notify_all();
         }
     }
     // True when every request finished before the deadline.
     bool WaitDrained(std::chrono::milliseconds timeout) {
         std::unique_lock guard(lock);
-        return drained.wait_for(guard, timeout, [this] { return inFlight == 0; });
+        return drained.wait_for(guard, timeout,
+                                [this] { return inFlight.load(std::memory_order_acquire) == 0; });
     }
 };
 
@@ -90,12 +174,10 @@ ApiRequest ToApiRequest(const restinio::request_handle_t& request) {
     return api;
 }
 
-// Runs the pipeline for one request and writes its answer.
+// Runs the pipeline for one request and writes its answer; the request is in flight already.
 template <class Handle>
-restinio::request_handling_status_t Serve(const std::shared_ptr<FlightState>& state,
-                                          const restinio::request_handle_t& request, Handle&& handle) {
-    const auto started = std::chrono::steady_clock::now();
-    state->Begin();
+void Respond(const std::shared_ptr<FlightState>& state, const restinio::request_handle_t& request,
+             std::chrono::steady_clock::time_point started, Handle&& handle) {
     ApiAnswer answer;
     ApiRequest api = ToApiRequest(request);
     try {
@@ -114,28 +196,34 @@ restinio::request_handling_status_t Serve(const std::shared_ptr<FlightState>& st
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     BackendLog::Access(api.method, api.path, answer.status, milliseconds);
     response.done([state](const asio::error_code&) { state->End(); });
+}
+
+// Answers on this thread.
+template <class Handle>
+restinio::request_handling_status_t Serve(const std::shared_ptr<FlightState>& state,
+                                          const restinio::request_handle_t& request, Handle&& handle) {
+    const auto started = std::chrono::steady_clock::now();
+    state->Begin();
+    Respond(state, request, started, std::forward<Handle>(handle));
     return restinio::request_accepted();
 }
 
-std::unique_ptr<Router> MakeRouter(const ApiService& api, const std::shared_ptr<FlightState>& state) {
-    auto router = std::make_unique<Router>();
-    for (const Route& route : api.Routes()) {
-        const Route* bound = &route;
-        auto handler = [&api, state, bound](const restinio::request_handle_t& request, auto) {
-            return Serve(state, request,
-                         [&](const ApiRequest& parsed) { return api.HandleRoute(*bound, parsed); });
-        };
-        const std::string path(route.path);
-        if (route.method == "GET") {
-            router->http_get(path, std::move(handler));
-        } else {
-            router->http_post(path, std::move(handler));
-        }
+restinio::request_handling_status_t ApiRouter::operator()(restinio::request_handle_t request) const {
+    const Route* route = _api.Find(request->header().path());
+    if (route == nullptr || route->method != request->header().method().c_str()) {
+        return Serve(_state, request,
+                     [this](const ApiRequest& parsed) { return _api.HandleUnmatched(parsed); });
     }
-    router->non_matched_request_handler([&api, state](const restinio::request_handle_t& request) {
-        return Serve(state, request, [&](const ApiRequest& parsed) { return api.HandleUnmatched(parsed); });
-    });
-    return router;
+    const auto run = [this, route](const ApiRequest& parsed) { return _api.HandleRoute(*route, parsed); };
+    if (!route->writes) {
+        return Serve(_state, request, run);
+    }
+    // A write waits for the writer: on a pool thread, while this I/O thread serves others. RESTinio takes
+    // the answer from any thread.
+    const auto started = std::chrono::steady_clock::now();
+    _state->Begin();
+    _writers.Post([state = _state, request, started, run] { Respond(state, request, started, run); });
+    return restinio::request_accepted();
 }
 
 }  // namespace
@@ -158,15 +246,17 @@ class RunnerOf final : public HttpServer::Runner {
     ~RunnerOf() override { Stop(); }
 
     void Start() override {
+        _writers = std::make_unique<RequestPool>(WriteThreads());
         auto settings = restinio::server_settings_t<Traits>{}
                             .address(_options.host)
                             .port(_options.port)
-                            .request_handler(MakeRouter(_api, _state))
+                            .request_handler(std::make_unique<ApiRouter>(_api, _state, *_writers))
                             // One accept at a time: this RESTinio completes concurrent accepts on
                             // the bare I/O executor, not a strand, and its connection factory's id
                             // counter is then written from several threads at once. The accepted
                             // connections are still served by every thread.
                             .concurrent_accepts_count(1)
+                            .max_pipelined_requests(_options.maxPipelinedRequests)
                             .incoming_http_msg_limits(
                                 restinio::incoming_http_msg_limits_t{}.max_body_size(_options.readLimitBytes))
                             .acceptor_post_bind_hook([this](asio::ip::tcp::acceptor& acceptor) {
@@ -202,6 +292,7 @@ class RunnerOf final : public HttpServer::Runner {
         } catch (const std::exception& error) {
             _io.stop();
             JoinThreads();
+            _writers->Stop();
             throw std::runtime_error(
                 fmt::format("cannot listen on {}:{}: {}", _options.host, _options.port, error.what()));
         }
@@ -228,6 +319,7 @@ class RunnerOf final : public HttpServer::Runner {
         }
         _io.stop();
         JoinThreads();
+        _writers->Stop();
         _server.reset();
     }
 
@@ -239,6 +331,10 @@ class RunnerOf final : public HttpServer::Runner {
             return _options.threads;
         }
         return std::max<std::size_t>(1, std::thread::hardware_concurrency());
+    }
+
+    std::size_t WriteThreads() const {
+        return _options.writeThreads > 0 ? _options.writeThreads : HttpServerOptions::DefaultWriteThreads;
     }
 
     void RunLoop() {
@@ -261,6 +357,7 @@ class RunnerOf final : public HttpServer::Runner {
     HttpServerOptions _options;
     const ApiService& _api;
     std::shared_ptr<FlightState> _state = std::make_shared<FlightState>();
+    std::unique_ptr<RequestPool> _writers{};
     asio::io_context _io{};
     std::unique_ptr<restinio::http_server_t<Traits>> _server{};
     std::vector<std::thread> _threads{};

@@ -11,7 +11,13 @@ bool WriteQueue::Execute(std::function<void()> work) {
         _jobs.push_back(&job);
         guard.unlock();
         job.finished.acquire();
-        return job.committed;
+        // Read before the release: the next job lives on its waiter's stack, and this one on ours.
+        Job* const next = job.next;
+        const bool committed = job.committed;
+        if (next != nullptr) {
+            next->finished.release();
+        }
+        return committed;
     }
     _writing = true;
     guard.unlock();
@@ -59,12 +65,17 @@ void WriteQueue::RunGroup(Job* own) {
     }
 
     const bool committed = opened && _storage.EndWriteBatch();
-    for (Job* job : group) {
-        job->committed = committed;
-        if (job != own) {
-            // The job lives on its waiter's stack: it is not touched after this release.
-            job->finished.release();
+    Job* first = nullptr;
+    for (auto job = group.rbegin(); job != group.rend(); ++job) {
+        (*job)->committed = committed;
+        if (*job != own) {
+            (*job)->next = first;
+            first = *job;
         }
+    }
+    if (first != nullptr) {
+        // The jobs live on their waiters' stacks: none is touched after this release.
+        first->finished.release();
     }
 }
 

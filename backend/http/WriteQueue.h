@@ -30,6 +30,9 @@ namespace backend::http {
 // one commit makes the group durable. Nobody is answered before that commit; if it fails, every rule of
 // the group fails (and none took effect). With `maxBatch` 1 every rule has a transaction of its own.
 //
+// After the commit the writer wakes only the group's first waiter, and each waiter wakes the next before
+// it goes on: a wake is a system call, and the writer's time is what every write waits for.
+//
 // With a database of many writers (PostgreSQL) this becomes one queue per group of profiles.
 class WriteQueue {
   public:
@@ -65,7 +68,8 @@ class WriteQueue {
     struct Job {
         std::function<void()> work;         // never throws: Run catches
         bool committed = false;             // set by the writer before `finished`
-        std::binary_semaphore finished{0};  // released by the writer once the job's group ended
+        Job* next = nullptr;                // the next waiter of the same group, woken by this one
+        std::binary_semaphore finished{0};  // released once the job's group ended
     };
 
     // Answers whether the job's group was committed.

@@ -21,6 +21,13 @@ std::string LimitKey(const Credentials& credentials) {
     return credentials.deviceId.empty() ? std::string("-") : Cut(credentials.deviceId, 128);
 }
 
+// Both limits count every post: the device's, and its address's (which no header can change).
+bool Allow(RateLimiter& byDevice, RateLimiter& byAddress, const Credentials& credentials, int64_t now) {
+    const bool deviceAllowed = byDevice.Allow(LimitKey(credentials), now);
+    const bool addressAllowed = byAddress.Allow(credentials.remoteAddress, now);
+    return deviceAllowed && addressAllowed;
+}
+
 }  // namespace
 
 Outcome<bool> LogRules::ReportError(const Credentials& credentials, const LogRequest& request) {
@@ -28,8 +35,8 @@ Outcome<bool> LogRules::ReportError(const Credentials& credentials, const LogReq
         return Fail(ErrorCode::BadRequest, "id must be 1 to 64 characters");
     }
     const int64_t now = _context.clock.Now();
-    if (!_reportLimit.Allow(LimitKey(credentials), now)) {
-        return Fail(ErrorCode::RateLimited, "too many error reports from this device");
+    if (!Allow(_reportLimit, _reportAddressLimit, credentials, now)) {
+        return Fail(ErrorCode::RateLimited, "too many error reports from this device or address");
     }
     auto transaction = _context.storage.Write();
     storage::ErrorReportRow report;
@@ -37,9 +44,10 @@ Outcome<bool> LogRules::ReportError(const Credentials& credentials, const LogReq
     report.profileId = Authentication::ProfileOf(*transaction, credentials.token);
     report.deviceId = Cut(credentials.deviceId, 128);
     report.method = Cut(request.method, 16);
-    report.uri = Cut(Redaction::Redact(request.uri), 2048);
-    report.requestJson = Cut(Redaction::Redact(request.requestJson), MaxTextLength);
-    report.errorMessage = Cut(Redaction::Redact(request.errorMessage), MaxTextLength);
+    const std::string& apiKey = _context.settings.apiKey;
+    report.uri = Cut(Redaction::Redact(request.uri, apiKey), 2048);
+    report.requestJson = Cut(Redaction::Redact(request.requestJson, apiKey), MaxTextLength);
+    report.errorMessage = Cut(Redaction::Redact(request.errorMessage, apiKey), MaxTextLength);
     report.receivedAt = now;
     const bool stored = transaction->InsertErrorReport(report);
     if (stored) {
@@ -49,10 +57,10 @@ Outcome<bool> LogRules::ReportError(const Credentials& credentials, const LogReq
     return stored;
 }
 
-Outcome<bool> LogRules::StoreTimings(const Credentials& credentials, const LogTimeRequest& request) {
+Outcome<int32_t> LogRules::StoreTimings(const Credentials& credentials, const LogTimeRequest& request) {
     const int64_t now = _context.clock.Now();
-    if (!_timingLimit.Allow(LimitKey(credentials), now)) {
-        return Fail(ErrorCode::RateLimited, "too many timing batches from this device");
+    if (!Allow(_timingLimit, _timingAddressLimit, credentials, now)) {
+        return Fail(ErrorCode::RateLimited, "too many timing batches from this device or address");
     }
     std::vector<storage::TimingRow> rows;
     const std::size_t count = std::min(request.items.size(), Economy::MaxTimingItemsPerBatch);
@@ -68,7 +76,7 @@ Outcome<bool> LogRules::StoreTimings(const Credentials& credentials, const LogTi
     transaction->InsertTimings(profileId, now, rows);
     transaction->TrimLogs(Economy::MaxErrorReports, Economy::MaxTimingRows);
     transaction->Commit();
-    return true;
+    return static_cast<int32_t>(count);
 }
 
 }  // namespace backend::rules

@@ -163,4 +163,18 @@ std::string Redaction::Redact(std::string_view text) {
     return RedactText(json.dump());
 }
 
+std::string Redaction::Redact(std::string_view text, std::string_view secret) {
+    if (secret.empty()) {
+        return Redact(text);
+    }
+    std::string plain;
+    std::size_t copied = 0;
+    for (auto found = text.find(secret); found != std::string_view::npos; found = text.find(secret, copied)) {
+        plain.append(text.substr(copied, found - copied)).append(Mark);
+        copied = found + secret.size();
+    }
+    plain.append(text.substr(copied));
+    return Redact(plain);
+}
+
 }  // namespace backend::rules

@@ -13,6 +13,9 @@ class Redaction {
   public:
     static constexpr std::string_view Mark = "[redacted]";
     static std::string Redact(std::string_view text);
+    // Also every occurrence of `secret` (the server's own API key, which a report may quote from a
+    // header dump); an empty one is ignored.
+    static std::string Redact(std::string_view text, std::string_view secret);
 };
 
 }  // namespace backend::rules

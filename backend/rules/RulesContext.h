@@ -19,6 +19,8 @@ struct RulesSettings {
     int32_t minFightSeconds = 10;
     bool allowMultiPlayer = true;
     bool allowFaceBook = true;
+    // The configured "X-ApiKey": a report that quotes it is stored with it redacted.
+    std::string apiKey{};
 };
 
 // What every rule works with. The references outlive the rules.
@@ -34,7 +36,8 @@ struct RulesContext {
 struct Credentials {
     std::string token{};     // "X-UserToken"; empty when absent
     std::string deviceId{};  // "X-DeviceId"; recorded, never a login
-    // The caller's IP address as the connection saw it; empty in a request built without a connection.
+    // The caller's IP address from the connection (empty in-process): the key of per-caller limits that
+    // a client cannot choose.
     std::string remoteAddress{};
 };
 

@@ -75,8 +75,8 @@ BackendRepository::BackendRepository(Options options) : _serverUri(BackendSettin
     _httpClient->AddDefaultHeader(HeaderConstants::DeviceIdHeader, Utils::ProjectPrefsV2::DeviceId());
     _httpClient->AddDefaultHeader(HeaderConstants::GameVersionHeader, engine::Application::Version());
 
-    _errorReports =
-        std::make_shared<ErrorReportSender>(_httpClient, options.reportCapacity, options.reportRetryWait);
+    _errorReports = std::make_shared<ErrorReportSender>(
+        _httpClient, options.reportCapacity, options.reportRetryWait, options.reportRateLimitedWait);
     _core = std::make_shared<Core>(Core{.queue = queue, .reports = _errorReports});
     BackgroundTask = std::make_unique<LogSenderWorker>(queue, _httpClient, options.workerWait);
 }

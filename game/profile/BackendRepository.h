@@ -25,6 +25,7 @@ struct BackendRepositoryOptions {
     std::size_t timingCapacity = LogTimeQueue::DefaultCapacity;
     std::size_t reportCapacity = ErrorReportSender::DefaultCapacity;
     std::chrono::milliseconds reportRetryWait = ErrorReportSender::DefaultRetryWait;
+    std::chrono::milliseconds reportRateLimitedWait = ErrorReportSender::DefaultRateLimitedWait;
 };
 
 // The program's one client of the game backend. Every endpoint method is a thin call of the request

@@ -31,6 +31,7 @@ struct ErrorReportSender::State {
     std::weak_ptr<engine::http::HttpClient> client;
     std::size_t capacity;
     std::chrono::milliseconds retryWait;
+    std::chrono::milliseconds rateLimitedWait;
     std::deque<Report> pending;
     std::unordered_set<std::string> pendingIds;
     bool running = false;
@@ -53,11 +54,13 @@ struct ErrorReportSender::State {
 };
 
 ErrorReportSender::ErrorReportSender(std::shared_ptr<engine::http::HttpClient> client, std::size_t capacity,
-                                     std::chrono::milliseconds retryWait)
+                                     std::chrono::milliseconds retryWait,
+                                     std::chrono::milliseconds rateLimitedWait)
     : _state(std::make_shared<State>()) {
     _state->client = std::move(client);
     _state->capacity = std::max<std::size_t>(capacity, 1);
     _state->retryWait = retryWait;
+    _state->rateLimitedWait = rateLimitedWait;
 }
 
 ErrorReportSender::~ErrorReportSender() {
@@ -136,7 +139,8 @@ engine::Task<> ErrorReportSender::Run(std::shared_ptr<State> state) {
             state->Remove(report.id);
             continue;
         }
-        if (status && *status >= 400 && *status <= 499) {
+        const bool rateLimited = status && *status == 429;
+        if (status && *status >= 400 && *status <= 499 && !rateLimited) {
             engine::Log::Warning(
                 "[BackendRepository] Error report {0} refused with status {1}; not sent again", report.id,
                 *status);
@@ -144,7 +148,8 @@ engine::Task<> ErrorReportSender::Run(std::shared_ptr<State> state) {
             continue;
         }
         try {
-            co_await engine::Delay(static_cast<int>(state->retryWait.count()), state->stop.Token());
+            const auto wait = rateLimited ? state->rateLimitedWait : state->retryWait;
+            co_await engine::Delay(static_cast<int>(wait.count()), state->stop.Token());
         } catch (const engine::OperationCanceledException&) {
             co_return;
         }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 
+#include "engine/core/Log.h"
 #include "game/battle/flow/GlobalCancellationToken.h"
 #include "game/data/prefs/ProjectPrefsV2.h"
 #include "game/profile/HeaderConstants.h"
@@ -52,16 +54,59 @@ void LogSenderWorker::Run(std::stop_token stop) {
             Wait(stop);
             continue;
         }
-        std::vector<LogTimeRequestItem> batch = _queue->DrainAll();
-        if (batch.empty()) {
+        std::vector<LogTimeRequestItem> taken = _queue->DrainAll();
+        if (taken.empty()) {
             continue;
         }
-        if (SendLogTimeToServer(batch)) {
+        std::size_t dropped = 0;
+        auto batches = SplitIntoBatches(std::move(taken), dropped);
+        if (dropped > 0) {
+            engine::Log::Warning("[LogSenderWorker] {0} timing entries too large to send were dropped",
+                                 dropped);
+        }
+        // The quit signal stops the batches still to go as well: they stay queued and go with the process.
+        const auto mayGoOn = [&stop] {
+            return !stop.stop_requested() && !Managers::GlobalCancellationToken::IsCancellationRequested();
+        };
+        std::size_t sent = 0;
+        while (sent < batches.size() && mayGoOn() && SendLogTimeToServer(batches[sent])) {
+            ++sent;
+        }
+        if (sent == batches.size()) {
             continue;
         }
-        _queue->Requeue(std::move(batch));
+        std::vector<LogTimeRequestItem> unsent;
+        for (std::size_t i = sent; i < batches.size(); ++i) {
+            std::move(batches[i].begin(), batches[i].end(), std::back_inserter(unsent));
+        }
+        _queue->Requeue(std::move(unsent));
         Wait(stop);
     }
+}
+
+std::vector<std::vector<LogTimeRequestItem>> LogSenderWorker::SplitIntoBatches(
+    std::vector<LogTimeRequestItem> items, std::size_t& dropped) {
+    // The body is {"items":[...]}: the frame, then each entry's text with a comma between.
+    constexpr std::size_t Frame = sizeof(R"({"items":[]})") - 1;
+    std::vector<std::vector<LogTimeRequestItem>> batches;
+    std::size_t bytes = Frame;
+    dropped = 0;
+    for (LogTimeRequestItem& item : items) {
+        const std::size_t size = RecordJson::ToText(item).size();
+        if (Frame + size > MaxBatchBytes) {
+            ++dropped;
+            continue;
+        }
+        const bool fits =
+            !batches.empty() && batches.back().size() < MaxBatchItems && bytes + 1 + size <= MaxBatchBytes;
+        if (!fits) {
+            batches.emplace_back();
+            bytes = Frame;
+        }
+        bytes += (batches.back().empty() ? 0 : 1) + size;
+        batches.back().push_back(std::move(item));
+    }
+    return batches;
 }
 
 bool LogSenderWorker::SendLogTimeToServer(const std::vector<LogTimeRequestItem>& requests) {

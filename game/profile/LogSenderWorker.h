@@ -19,8 +19,11 @@ namespace Script::Profile {
 //   1. the quit signal (GlobalCancellationToken) is set, or the worker is stopped: end;
 //   2. the queue is empty: wait, back to 1;
 //   3. take every entry; none: back to 1;
-//   4. post them as one batch; any 2xx is success: back to 1 at once;
-//   5. failure: put the batch back behind newer entries, wait, back to 1.
+//   4. post them in batches the server takes (at most MaxBatchItems entries and MaxBatchBytes of body
+//      each, in order); any 2xx is success: back to 1 at once;
+//   5. failure: put that batch and the ones not yet sent back behind newer entries, wait, back to 1.
+// An entry too large for any batch on its own (a path of tens of kilobytes) is dropped, never retried:
+// the server would refuse it for ever and hold up every entry behind it.
 // The user token comes from the copy the main thread publishes (ProjectPrefsV2::ThreadSafeProfileToken),
 // never from the mirror's cache. The worker shares nothing else with the main thread but the queue and
 // the HTTP client (both held here too, so they outlive whichever owner goes first); it never touches
@@ -29,6 +32,9 @@ class LogSenderWorker {
   public:
     static constexpr std::chrono::milliseconds DefaultWait{1000};
     static constexpr const char* Path = "/api/log/front";
+    // Below what the server stores of one batch (1000 entries) and its body limit (64 KiB), with room.
+    static constexpr std::size_t MaxBatchItems = 500;
+    static constexpr std::size_t MaxBatchBytes = 32 * 1024;
 
     LogSenderWorker(std::shared_ptr<LogTimeQueue> queue, std::shared_ptr<engine::http::HttpClient> client,
                     std::chrono::milliseconds wait = DefaultWait);
@@ -41,6 +47,11 @@ class LogSenderWorker {
 
     // Posts one batch; true on a 2xx answer, false on any other status or a failed send.
     bool SendLogTimeToServer(const std::vector<LogTimeRequestItem>& requests);
+
+    // Cuts entries, in order, into batches within both limits; drops (and counts) any entry that alone
+    // is over the byte limit.
+    static std::vector<std::vector<LogTimeRequestItem>> SplitIntoBatches(
+        std::vector<LogTimeRequestItem> items, std::size_t& dropped);
 
   private:
     void Run(std::stop_token stop);

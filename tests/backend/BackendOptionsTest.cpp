@@ -107,5 +107,38 @@ TEST(BackendOptionsTest, BadCommandLinesAreRefused) {
     }
 }
 
+TEST(BackendOptionsTest, OffLoopbackTheBuiltInKeyAndSecretAreRefused) {
+    struct Case {
+        std::vector<const char*> arguments;
+        bool starts;
+        const char* named;  // the setting the refusal names
+    };
+    const Case cases[] = {
+        {{}, true, ""},
+        {{"--host", "127.0.0.2"}, true, ""},
+        {{"--host", "::1"}, true, ""},
+        {{"--host", "localhost"}, true, ""},
+        {{"--host", "0.0.0.0", "--api-key", "ownkeyy"}, false, "--sdk-secret"},
+        {{"--host", "0.0.0.0", "--sdk-secret", "own-secret"}, false, "--api-key"},
+        {{"--host", "::", "--sdk-secret", "own-secret"}, false, "--api-key"},
+        {{"--host", "10.1.2.3", "--api-key", "ownkeyy", "--sdk-secret", "own-secret"}, true, ""},
+        {{"--host", "game.example", "--api-key", "ownkeyy"}, false, "--sdk-secret"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.empty() ? "defaults" : c.arguments[1]);
+        int exitCode = -1;
+        testing::internal::CaptureStderr();
+        const auto options = Parse(c.arguments, exitCode);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(options.has_value(), c.starts);
+        EXPECT_EQ(exitCode, c.starts ? 0 : BackendOptions::UnsafeDefaultsExitCode);
+        if (!c.starts) {
+            EXPECT_NE(said.find(std::string("refusing to listen on ") + c.arguments[1]), std::string::npos)
+                << said;
+            EXPECT_NE(said.find(c.named), std::string::npos) << said;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace backend_tests

@@ -155,6 +155,7 @@ InProcessBackend::InProcessBackend(int32_t minFightSeconds) {
     backend::rules::RulesSettings settings;
     settings.acceptedVersions = {{1, {"1.0.", "1.1."}}, {2, {"1.1."}}};
     settings.minFightSeconds = minFightSeconds;
+    settings.apiKey = ApiKey;
     _context = std::make_unique<backend::rules::RulesContext>(
         backend::rules::RulesContext{*_storage, *_clock, *_social, *_receipts, settings});
     _rules = std::make_unique<backend::rules::GameRules>(*_context);

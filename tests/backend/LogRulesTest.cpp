@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "backend/rules/Economy.h"
 #include "backend/storage/sqlite/SqliteDatabase.h"
 #include "tests/backend/BackendTestKit.h"
 
@@ -89,6 +90,54 @@ TEST_F(LogRulesTest, ReportsAreLimitedPerDevice) {
         200);
 }
 
+TEST_F(LogRulesTest, RotatingDeviceIdsAreHeldByTheCallersAddress) {
+    const auto post = [&](const std::string& path, const nlohmann::json& body, const std::string& device,
+                          const std::string& address) {
+        backend::http::ApiRequest request = _backend.Request("POST", path, body.dump(), {}, device);
+        request.remoteAddress = address;
+        return _backend.Send(request).status;
+    };
+    const auto report = [](int i) {
+        return nlohmann::json{{"method", "GET"},
+                              {"uri", "/api/auth"},
+                              {"requestJson", ""},
+                              {"errorMessage", "x"},
+                              {"id", "rotating-" + std::to_string(i)}};
+    };
+    const nlohmann::json batch = {{"items", {{{"method", "GET"}, {"path", "/api/auth"}, {"duration", 1}}}}};
+    for (const std::string path : {"/api/log", "/api/log/front"}) {
+        SCOPED_TRACE(path);
+        int accepted = 0;
+        for (int i = 0; i < 700; ++i) {
+            const int status = post(path, path == "/api/log" ? report(i) : batch,
+                                    "device-" + std::to_string(i), "203.0.113.7");
+            if (status == 200) {
+                ++accepted;
+            } else {
+                EXPECT_EQ(status, 429);
+            }
+        }
+        EXPECT_EQ(accepted, backend::rules::LogRules::PostsPerMinutePerAddress);
+        EXPECT_EQ(post(path, path == "/api/log" ? report(1000) : batch, "device-new", "198.51.100.9"), 200)
+            << "another address is not held";
+    }
+}
+
+TEST_F(LogRulesTest, TheApiKeyQuotedInAReportIsRedacted) {
+    const nlohmann::json report = {{"method", "GET"},
+                                   {"uri", std::string("/api/auth?key=") + ApiKey},
+                                   {"requestJson", std::string(R"({"apiKey":")") + ApiKey + R"("})"},
+                                   {"errorMessage", std::string("headers: X-ApiKey: ") + ApiKey + "; done"},
+                                   {"id", "quotes-the-key"}};
+    ASSERT_EQ(Report(report).status, 200);
+    const auto rows = Rows("SELECT method, uri, request_json, error_message FROM error_report");
+    ASSERT_EQ(rows.size(), 1u);
+    for (const std::string& column : rows[0]) {
+        EXPECT_EQ(column.find(ApiKey), std::string::npos) << column;
+    }
+    EXPECT_EQ(rows[0][3], "headers: X-ApiKey: [redacted]; done");
+}
+
 TEST_F(LogRulesTest, TimingBatchesAreStoredWithoutQueries) {
     const nlohmann::json batch = {
         {"items",
@@ -100,6 +149,28 @@ TEST_F(LogRulesTest, TimingBatchesAreStoredWithoutQueries) {
     EXPECT_EQ(rows[0][1], "/api/quests/daily");
     EXPECT_EQ(rows[0][2], "42");
     EXPECT_EQ(rows[1][2], "0") << "a negative duration is no duration";
+}
+
+TEST_F(LogRulesTest, ABatchOverTheItemCapIsAnsweredWithWhatWasKept) {
+    const auto batchOf = [](std::size_t count) {
+        nlohmann::json items = nlohmann::json::array();
+        for (std::size_t i = 0; i < count; ++i) {
+            items.push_back({{"method", "GET"}, {"path", "/p" + std::to_string(i)}, {"duration", 1}});
+        }
+        return nlohmann::json{{"items", items}}.dump();
+    };
+    const std::size_t cap = backend::rules::Economy::MaxTimingItemsPerBatch;
+    const Answer whole = _backend.Call("POST", "/api/log/front", batchOf(3), {}, "dev");
+    ASSERT_EQ(whole.status, 200);
+    EXPECT_EQ(whole.Data(), 3);
+
+    const Answer cut = _backend.Call("POST", "/api/log/front", batchOf(cap + 200), {}, "dev");
+    ASSERT_EQ(cut.status, 200);
+    EXPECT_TRUE(cut.Ok());
+    EXPECT_EQ(cut.Data(), static_cast<int>(cap)) << "the answer says how many entries were kept";
+    const auto rows = Rows("SELECT method, path, duration, received_at FROM timing_log ORDER BY id");
+    ASSERT_EQ(rows.size(), 3 + cap);
+    EXPECT_EQ(rows.back()[1], "/p" + std::to_string(cap - 1)) << "the first entries are the ones kept";
 }
 
 }  // namespace

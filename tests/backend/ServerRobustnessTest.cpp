@@ -101,14 +101,116 @@ TEST_F(ServerRobustnessTest, ABodyOver64KiBIsRefused) {
     EXPECT_EQ(over.status, 200);
     EXPECT_EQ(over.Code(), 413);
 
-    // Far over: the connection is closed unread rather than a megabyte read into memory.
-    WireCaller flood(_server->Port());
-    const Answer flooded =
-        flood.Call("POST", "/api/fight/start", std::string(4 * 1024 * 1024, '{'), token, {});
-    EXPECT_NE(flooded.status, 200);
-
     EXPECT_EQ(caller.Soft(token), before);
     EXPECT_TRUE(Serving(_server->Port()));
+}
+
+TEST_F(ServerRobustnessTest, ABodyOverTheReadLimitIsAnswered413UnreadAndTheConnectionCloses) {
+    WireCaller caller(_server->Port());
+    const std::string token = caller.NewPlayer();
+    const int32_t before = caller.Soft(token);
+    struct Case {
+        const char* name;
+        std::string request;
+        int status;  // the game's paths answer in the envelope, the log paths with the status
+    };
+    const std::string headers =
+        "Host: x\r\nX-ApiKey: testkey\r\nX-AppVersion: 1.1\r\nX-GameVersion: 1.1.0\r\n"
+        "X-UserToken: " +
+        token + "\r\n";
+    const Case cases[] = {
+        {"declared far over",
+         "POST /api/fight/start HTTP/1.1\r\n" + headers + "Content-Length: 99999999999\r\n\r\n", 200},
+        {"declared just over",
+         "POST /api/fight/start HTTP/1.1\r\n" + headers + "Content-Length: 1048577\r\n\r\n" +
+             std::string(1000, '{'),
+         200},
+        {"log path", "POST /api/log/front HTTP/1.1\r\n" + headers + "Content-Length: 5000000\r\n\r\n", 413},
+        {"chunked over",
+         "POST /api/fight/start HTTP/1.1\r\n" + headers + "Transfer-Encoding: chunked\r\n\r\n" +
+             "100001\r\n" + std::string(0x100001, 'c') + "\r\n0\r\n\r\n",
+         200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackHttpClient raw("127.0.0.1", _server->Port());
+        raw.SetTimeout(std::chrono::milliseconds(5000));
+        const auto response = raw.SendRaw(c.request);
+        ASSERT_EQ(response.status, c.status) << "an answer, not a dropped connection";
+        EXPECT_TRUE(response.connectionClosed);
+        const auto envelope = nlohmann::json::parse(response.body, nullptr, false);
+        ASSERT_TRUE(envelope.is_object()) << response.body;
+        EXPECT_EQ(envelope.value("success", true), false);
+        EXPECT_EQ(envelope["error"]["code"], 413);
+    }
+    EXPECT_EQ(caller.Soft(token), before);
+    EXPECT_TRUE(Serving(_server->Port()));
+}
+
+TEST_F(ServerRobustnessTest, PipelinedRequestsAreAllAnsweredInOrder) {
+    WireCaller caller(_server->Port());
+    const std::string token = caller.NewPlayer();
+    const std::string common =
+        "Host: x\r\nX-ApiKey: testkey\r\nX-AppVersion: 1.1\r\nX-GameVersion: 1.1.0\r\n";
+    std::string pipelined;
+    constexpr int Count = 6;
+    for (int i = 0; i < Count; ++i) {
+        // Reads and writes mixed: a write answered from the write pool keeps its place in the order.
+        if (i % 2 == 0) {
+            pipelined += "GET /api/version/api HTTP/1.1\r\n" + common + "\r\n";
+        } else {
+            pipelined += "POST /api/auth/tutorial-complete HTTP/1.1\r\n" + common + "X-UserToken: " + token +
+                         "\r\nContent-Length: 2\r\n\r\n{}";
+        }
+    }
+    LoopbackHttpClient raw("127.0.0.1", _server->Port());
+    raw.SetTimeout(std::chrono::milliseconds(5000));
+    for (int i = 0; i < Count; ++i) {
+        SCOPED_TRACE(i);
+        const auto response = i == 0 ? raw.SendRaw(pipelined) : raw.ReadNext();
+        ASSERT_EQ(response.status, 200) << "answer " << i << " of the pipelined requests";
+        const auto envelope = nlohmann::json::parse(response.body);
+        ASSERT_TRUE(envelope["success"].get<bool>()) << response.body;
+        if (i % 2 == 0) {
+            EXPECT_EQ(envelope["data"], "1.1");
+        } else {
+            EXPECT_EQ(envelope["data"]["player"]["isTutorialCompleted"], true) << response.body;
+        }
+    }
+}
+
+TEST(ServerThreadsTest, AReadIsAnsweredWhileAWriteWaitsForTheDatabase) {
+    BackendProcess::Options options;
+    options.extraArguments = {"--threads", "1"};
+    BackendProcess server(options);
+    server.Start();
+    WireCaller setup(server.Port());
+    const std::string token = setup.NewPlayer();
+
+    // An outside writer holds the database's write lock: the server's next write waits for it.
+    backend::storage::sqlite::SqliteConnection outside(server.DatabasePath());
+    outside.Execute("BEGIN IMMEDIATE");
+    std::atomic<bool> written{false};
+    std::thread writer([&] {
+        WireCaller own(server.Port());
+        own.Post("/api/auth/change-name", {{"name", "WAITER"}}, token);
+        written = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the write is waiting now
+
+    WireCaller reader(server.Port());
+    const auto asked = std::chrono::steady_clock::now();
+    const Answer read = reader.Get("/api/auth", token);
+    const auto waited = std::chrono::steady_clock::now() - asked;
+    const bool writeWasWaiting = !written.load();
+    outside.Execute("COMMIT");
+    writer.join();
+
+    EXPECT_TRUE(read.Ok());
+    EXPECT_TRUE(writeWasWaiting) << "the write did not wait: the test proves nothing";
+    // Behind the write it would wait for the database's busy timeout (5 s); room for a loaded machine.
+    EXPECT_LT(waited, std::chrono::milliseconds(3000)) << "the read waited behind the write";
+    EXPECT_EQ(setup.Profile(token).at("player").at("name"), "WAITER");
 }
 
 TEST_F(ServerRobustnessTest, TheProfileLoadSays404WithoutAProfileAnd909ForAnOldVersion) {

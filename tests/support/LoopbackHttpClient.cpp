@@ -138,15 +138,23 @@ LoopbackHttpClient::Response LoopbackHttpClient::SendRaw(std::string_view bytes)
         if (!Connect()) {
             return Response{};
         }
-        if (WriteAll(bytes)) {
-            Response response = ReadResponse();
-            if (response.status != 0 || fresh) {
-                return response;
-            }
+        // A server may answer before it read everything (a body it refuses) and stop reading: its answer
+        // is read even when the rest of the request could not be written.
+        const bool written = WriteAll(bytes);
+        Response response = ReadResponse();
+        if (response.status != 0 || (fresh && written)) {
+            return response;
         }
         Close();
     }
     return Response{};
+}
+
+LoopbackHttpClient::Response LoopbackHttpClient::ReadNext() {
+    if (_socket < 0) {
+        return Response{};
+    }
+    return ReadResponse();
 }
 
 LoopbackHttpClient::Response LoopbackHttpClient::ReadResponse() {

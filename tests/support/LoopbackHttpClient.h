@@ -45,6 +45,8 @@ class LoopbackHttpClient {
                   const std::vector<Header>& headers = {});
     // Writes raw bytes and reads one answer: for requests no well-formed client makes.
     Response SendRaw(std::string_view bytes);
+    // Reads the next answer on the open connection without sending anything (pipelined requests).
+    Response ReadNext();
 
     void Close();
 

@@ -133,10 +133,11 @@ TEST_F(BackendIntegrationTest, AuthOfARefusedVersionAnswers909) {
     EXPECT_FALSE(refused.IsNetworkProblem());
 }
 
-// One endpoint's call and whether it must succeed (with the data a new player has).
+// One endpoint's call and the answer it must get with the data a new player has: success (0) or the
+// server's code for that refusal, never any other (a changed wire form would be a 400).
 struct RoundTrip {
     const char* name;
-    bool mustSucceed;
+    int expectedCode;
     std::function<std::function<std::optional<Script::Profile::ResultError>()>(BackendRepository&)> call;
 };
 
@@ -159,17 +160,17 @@ TEST_F(BackendIntegrationTest, EveryEndpointMakesTheRoundTrip) {
     std::string serverId;
 
     std::vector<RoundTrip> trips = {
-        {"GetAuthProfile", true, [](auto& r) { return Outcome(r.GetAuthProfile()); }},
-        {"ImportPlayerProfile", true,
-         [](auto& r) { return Outcome(r.ImportPlayerProfile(NewPlayerImport())); }},
-        {"SetTutorialComplete", true, [](auto& r) { return Outcome(r.SetTutorialComplete()); }},
-        {"ChangeNickName", true, [](auto& r) { return Outcome(r.ChangeNickName({.name = "ROUNDTRIP"})); }},
-        {"ChangeCrown", true, [](auto& r) { return Outcome(r.ChangeCrown({.isCrownEquiped = false})); }},
-        {"AddFbLogin", false,
+        {"GetAuthProfile", 0, [](auto& r) { return Outcome(r.GetAuthProfile()); }},
+        {"ImportPlayerProfile", 0, [](auto& r) { return Outcome(r.ImportPlayerProfile(NewPlayerImport())); }},
+        {"SetTutorialComplete", 0, [](auto& r) { return Outcome(r.SetTutorialComplete()); }},
+        {"ChangeNickName", 0, [](auto& r) { return Outcome(r.ChangeNickName({.name = "ROUNDTRIP"})); }},
+        {"ChangeCrown", 0, [](auto& r) { return Outcome(r.ChangeCrown({.isCrownEquiped = false})); }},
+        // the social token is forged
+        {"AddFbLogin", 403,
          [](auto& r) {
              return Outcome(r.AddFbLogin({.accessToken = "forged", .userId = "u", .clientToken = "c"}));
          }},
-        {"StartFight", true,
+        {"StartFight", 0,
          [&](auto& r) {
              Dto::StartFightRequestDto request{.id = fightId, .characterId = characterId, .equipment = {}};
              auto task = r.StartFight(request);
@@ -182,7 +183,7 @@ TEST_F(BackendIntegrationTest, EveryEndpointMakesTheRoundTrip) {
                      return result.Error;
                  });
          }},
-        {"EndFight", true,
+        {"EndFight", 0,
          [&](auto& r) {
              Dto::EndFightRequestDto request;
              request.isWin = true;
@@ -196,16 +197,17 @@ TEST_F(BackendIntegrationTest, EveryEndpointMakesTheRoundTrip) {
              request.hash = ProofOf(serverId);
              return Outcome(r.EndFight(request));
          }},
-        {"EndFightBonus", false,
+        {"EndFightBonus", 0,
          [&](auto& r) {
              Dto::EndFightBonusRequestDto request;
              request.isFree = true;
              request.id = fightId;
              return Outcome(r.EndFightBonus(request));
          }},
-        {"SelectFraction", true, [](auto& r) { return Outcome(r.SelectFraction({.fraction = 0})); }},
-        {"SelectFraction1", true, [](auto& r) { return Outcome(r.SelectFraction1({.fraction = 0})); }},
-        {"InApPurchaseSuccess", false,
+        {"SelectFraction", 0, [](auto& r) { return Outcome(r.SelectFraction({.fraction = 0})); }},
+        {"SelectFraction1", 0, [](auto& r) { return Outcome(r.SelectFraction1({.fraction = 0})); }},
+        // an unknown product: never granted
+        {"InApPurchaseSuccess", 460,
          [](auto& r) {
              Dto::InApPurchaseSuccessRequestDto request;
              request.key = "no-such-product";
@@ -213,14 +215,15 @@ TEST_F(BackendIntegrationTest, EveryEndpointMakesTheRoundTrip) {
              request.receipt = "forged";
              return Outcome(r.InApPurchaseSuccess(request));
          }},
-        {"InApPurchasePrepare", false,
+        {"InApPurchasePrepare", 0,
          [](auto& r) { return Outcome(r.InApPurchasePrepare({.id = engine::NewGuid()})); }},
-        {"BuyCharacterWeapon", false,
+        // not a weapon of the character's fraction
+        {"BuyCharacterWeapon", 403,
          [&](auto& r) {
              return Outcome(r.BuyCharacterWeapon(
                  {.fraction = 0, .weaponId = 1, .characterId = characterId, .weaponLevel = 1, .price = 0}));
          }},
-        {"BuyEquipment", false,
+        {"BuyEquipment", 0,
          [&](auto& r) {
              BuyCharacterEquipmentRequest request;
              request.id = 1;
@@ -229,42 +232,45 @@ TEST_F(BackendIntegrationTest, EveryEndpointMakesTheRoundTrip) {
              request.type = static_cast<decltype(request.type)>(1);
              return Outcome(r.BuyEquipment(request));
          }},
-        {"BuyCharacterSoldier", false,
+        {"BuyCharacterSoldier", 0,
          [&](auto& r) {
              return Outcome(
                  r.BuyCharacterSoldier({.id = 1, .level = 1, .characterId = characterId, .price = 0}));
          }},
-        {"ChangeCharacterSoldier", false,
+        {"ChangeCharacterSoldier", 0,
          [&](auto& r) {
              return Outcome(r.ChangeCharacterSoldier({.id = 1, .characterId = characterId, .skinId = 0}));
          }},
-        {"BuySoldierSkin", false, [](auto& r) { return Outcome(r.BuySoldierSkin({.id = 1, .price = 0})); }},
-        {"BuyCharacterLevel", false,
+        // a new player cannot pay for it
+        {"BuySoldierSkin", 402, [](auto& r) { return Outcome(r.BuySoldierSkin({.id = 1, .price = 0})); }},
+        {"BuyCharacterLevel", 0,
          [&](auto& r) {
              return Outcome(r.BuyCharacterLevel({.fraction = 0, .level = 1, .characterId = characterId}));
          }},
-        {"BuyCharacterTalent", false,
+        // no talent points yet
+        {"BuyCharacterTalent", 402,
          [&](auto& r) {
              BuyCharacterTalentRequest request;
              request.talentId = "10002";
              request.characterId = characterId;
              return Outcome(r.BuyCharacterTalent(request));
          }},
-        {"ClearCharacterTalent", true,
+        {"ClearCharacterTalent", 0,
          [&](auto& r) { return Outcome(r.ClearCharacterTalent({.characterId = characterId})); }},
-        {"GetActualVersions", true,
+        {"GetActualVersions", 0,
          [](auto& r) { return Outcome(r.GetActualVersions({.osType = OsType::Android})); }},
-        {"GetApiVersion", true, [](auto& r) { return Outcome(r.GetApiVersion()); }},
-        {"LoadStaticData", true, [](auto& r) { return Outcome(r.LoadStaticData()); }},
-        {"GetLeaderBoard", true, [](auto& r) { return Outcome(r.GetLeaderBoard()); }},
-        {"ApplyLeaderBoard", true, [](auto& r) { return Outcome(r.ApplyLeaderBoard()); }},
-        {"GetDailyQuests", true, [](auto& r) { return Outcome(r.GetDailyQuests()); }},
-        {"GetDailyQuests(true)", true, [](auto& r) { return Outcome(r.GetDailyQuests(true)); }},
-        {"PickUpDailyQuest", false,
+        {"GetApiVersion", 0, [](auto& r) { return Outcome(r.GetApiVersion()); }},
+        {"LoadStaticData", 0, [](auto& r) { return Outcome(r.LoadStaticData()); }},
+        {"GetLeaderBoard", 0, [](auto& r) { return Outcome(r.GetLeaderBoard()); }},
+        {"ApplyLeaderBoard", 0, [](auto& r) { return Outcome(r.ApplyLeaderBoard()); }},
+        {"GetDailyQuests", 0, [](auto& r) { return Outcome(r.GetDailyQuests()); }},
+        {"GetDailyQuests(true)", 0, [](auto& r) { return Outcome(r.GetDailyQuests(true)); }},
+        // no such quest of the player's
+        {"PickUpDailyQuest", 403,
          [](auto& r) { return Outcome(r.PickUpDailyQuest({.questId = "no-such-quest"})); }},
-        {"ApplyDailyReward", true, [](auto& r) { return Outcome(r.ApplyDailyReward()); }},
-        {"RateUs", true, [](auto& r) { return Outcome(r.RateUs({.time = {}, .id = engine::NewGuid()})); }},
-        {"ShowAdSuccess", true,
+        {"ApplyDailyReward", 0, [](auto& r) { return Outcome(r.ApplyDailyReward()); }},
+        {"RateUs", 0, [](auto& r) { return Outcome(r.RateUs({.time = {}, .id = engine::NewGuid()})); }},
+        {"ShowAdSuccess", 0,
          [](auto& r) { return Outcome(r.ShowAdSuccess({.time = {}, .id = engine::NewGuid()})); }},
     };
     // The import above signed a new profile in on this device: keep playing the first one.
@@ -276,14 +282,7 @@ TEST_F(BackendIntegrationTest, EveryEndpointMakesTheRoundTrip) {
         const std::function<std::optional<ResultError>()> outcome = trip.call(Repository());
         ASSERT_TRUE(PumpUntil([&] { return Repository().Queue().Count() == 1; }));
         const std::optional<ResultError> error = outcome();
-        if (error) {
-            // A complete answer of the server: its envelope, never a transport or status failure.
-            EXPECT_GT(error->Code, 0) << error->ToString();
-            EXPECT_NE(error->Code, 401) << error->ToString();
-        }
-        if (trip.mustSucceed) {
-            EXPECT_FALSE(error.has_value()) << error->ToString();
-        }
+        EXPECT_EQ(error ? error->Code : 0, trip.expectedCode) << (error ? error->ToString() : "a success");
     }
 }
 
@@ -337,6 +336,35 @@ TEST_F(BackendIntegrationTest, TimingBatchesArriveAtTheTimingLog) {
     EXPECT_THAT(rows,
                 ElementsAre("POST /api/auth/import", "POST /api/character/create", "GET /api/auth",
                             "GET /api/leaderboard", "POST /api/version/settings", "GET /api/quests/daily"));
+}
+
+TEST_F(BackendIntegrationTest, AQueueFilledDuringAnOutageReachesTheTimingLogWhole) {
+    BackendRepository::SetOptionsForNextInstance({.workerWait = 100ms});
+    _backend.Stop();
+    constexpr int Count = 10000;  // the queue's cap
+    for (int i = 0; i < Count; ++i) {
+        Repository().Queue().Enqueue({.method = "POST", .path = "/api/fight/end", .time = {}, .duration = i});
+    }
+    _backend.Start();
+
+    Database database(_backend.DatabasePath());
+    std::vector<std::string> durations;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            durations = database.Column("SELECT duration FROM timing_log ORDER BY id");
+            return durations.size() >= static_cast<std::size_t>(Count);
+        },
+        30s))
+        << durations.size() << " of " << Count << " arrived";
+    // Each entry once (a batch that failed during the outage went back behind newer ones).
+    std::set<int> seen;
+    for (const std::string& duration : durations) {
+        seen.insert(std::stoi(duration));
+    }
+    EXPECT_EQ(durations.size(), static_cast<std::size_t>(Count));
+    EXPECT_EQ(seen.size(), static_cast<std::size_t>(Count));
+    EXPECT_EQ(*seen.begin(), 0);
+    EXPECT_EQ(*seen.rbegin(), Count - 1);
 }
 
 TEST_F(BackendIntegrationTest, ErrorReportsArriveOncePerId) {

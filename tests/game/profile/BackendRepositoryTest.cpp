@@ -362,6 +362,33 @@ TEST_F(RepositoryTest, ErrorReportRefusedWithAClientErrorIsNotSentAgain) {
     EXPECT_EQ(_log.CountContaining("refused with status 400; not sent again"), 1);
 }
 
+TEST_F(RepositoryTest, ErrorReportRefusedForItsRateIsSentAgainAfterTheLongerWait) {
+    BackendRepository::SetOptionsForNextInstance(
+        {.workerWait = std::chrono::hours(1), .reportRateLimitedWait = 3s});
+    _server.Script("/api/log", {FaultServer::Answer::Status(429), FaultServer::Answer::Status(429),
+                                FaultServer::Answer::Status(200)});
+    _server.Script("/api/auth", FaultServer::Answer::Json(FailedEnvelope(500, "dev", "user")));
+    Await(Repository().GetAuthProfile());
+
+    std::vector<double> arrivals;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            while (static_cast<int>(arrivals.size()) < _server.CountTo("/api/log")) {
+                arrivals.push_back(_runtime->Now());
+            }
+            return Repository().PendingErrorReports() == 0;
+        },
+        30s));
+    const auto attempts = _server.RequestsTo("/api/log");
+    ASSERT_EQ(attempts.size(), 3u);
+    EXPECT_EQ(attempts[0].body, attempts[2].body);
+    ASSERT_EQ(arrivals.size(), 3u);
+    for (std::size_t i = 1; i < arrivals.size(); ++i) {
+        EXPECT_GE(arrivals[i] - arrivals[i - 1], 3.0 - 1e-6);
+    }
+    EXPECT_EQ(_log.CountContaining("not sent again"), 0);
+}
+
 TEST_F(RepositoryTest, ReportsGoOneAtATimeOldestFirstAndEachIdIsTakenOnce) {
     Script::Profile::BackendSettings::SetTimeouts(5s, 500ms);
     // The first attempt stalls into the time-out; the server takes every later one.

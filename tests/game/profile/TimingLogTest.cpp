@@ -163,6 +163,78 @@ TEST_F(LogSenderWorkerTest, FailedBatchesKeepEveryEntryAndAreTriedAgainAfterTheW
     EXPECT_TRUE(_queue->IsEmpty());
 }
 
+TEST_F(LogSenderWorkerTest, AFullQueueGoesInBatchesTheServerTakes) {
+    _server.Script("/api/log/front", FaultServer::Answer::Status(200));
+    constexpr int Count = 10000;
+    for (int i = 0; i < Count; ++i) {
+        _queue->Enqueue(Item("/api/quests/daily?tryChangeDay=True&entry=" + std::to_string(i), i));
+    }
+    LogSenderWorker worker(_queue, Client(), 50ms);
+    const auto received = [&] {
+        std::size_t items = 0;
+        for (const auto& batch : _server.RequestsTo("/api/log/front")) {
+            items += Batch(batch)["items"].size();
+        }
+        return items;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (received() < static_cast<std::size_t>(Count) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(20ms);
+    }
+    std::this_thread::sleep_for(200ms);  // for the last answer to reach the worker
+    worker.Stop();
+    EXPECT_TRUE(_queue->IsEmpty());
+
+    int next = 0;
+    const auto batches = _server.RequestsTo("/api/log/front");
+    EXPECT_GT(batches.size(), 1u);
+    for (const auto& batch : batches) {
+        EXPECT_LE(batch.body.size(), LogSenderWorker::MaxBatchBytes);
+        EXPECT_LE(batch.body.size(), 64u * 1024) << "the server's body limit";
+        const nlohmann::json items = Batch(batch)["items"];
+        EXPECT_LE(items.size(), 1000u) << "the server's cap on one batch";
+        for (const auto& item : items) {
+            ASSERT_EQ(item["duration"], next) << "every entry once, in order";
+            ++next;
+        }
+    }
+    EXPECT_EQ(next, Count);
+}
+
+TEST(LogSenderWorkerSplit, BatchesStayWithinCountAndSizeAndAnEntryTooLargeIsDropped) {
+    std::vector<LogTimeRequestItem> items;
+    for (int i = 0; i < 1200; ++i) {
+        items.push_back(Item("/short", i));
+    }
+    items.insert(items.begin() + 600, Item("/" + std::string(LogSenderWorker::MaxBatchBytes, 'x'), -1));
+    std::size_t dropped = 0;
+    const auto batches = LogSenderWorker::SplitIntoBatches(items, dropped);
+    EXPECT_EQ(dropped, 1u);
+    ASSERT_EQ(batches.size(), 3u);
+    EXPECT_EQ(batches[0].size(), LogSenderWorker::MaxBatchItems);
+    std::size_t total = 0;
+    for (const auto& batch : batches) {
+        total += batch.size();
+        EXPECT_LE(Script::Profile::RecordJson::ToText(Script::Profile::LogTimeRequest{.items = batch}).size(),
+                  LogSenderWorker::MaxBatchBytes);
+    }
+    EXPECT_EQ(total, 1200u);
+
+    // Long paths: the byte limit cuts first, exactly at the body's size.
+    std::vector<LogTimeRequestItem> wide(40, Item("/" + std::string(4000, 'w')));
+    const auto bySize = LogSenderWorker::SplitIntoBatches(wide, dropped);
+    EXPECT_EQ(dropped, 0u);
+    ASSERT_GT(bySize.size(), 1u);
+    for (std::size_t i = 0; i < bySize.size(); ++i) {
+        const std::size_t bytes =
+            Script::Profile::RecordJson::ToText(Script::Profile::LogTimeRequest{.items = bySize[i]}).size();
+        EXPECT_LE(bytes, LogSenderWorker::MaxBatchBytes);
+        if (i + 1 < bySize.size()) {
+            EXPECT_GT(bytes + 4020, LogSenderWorker::MaxBatchBytes) << "a batch is cut only when full";
+        }
+    }
+}
+
 TEST_F(LogSenderWorkerTest, UnreachableBackendLosesNothing) {
     _server.Stop();
     _queue->Enqueue(Item("/a"));
