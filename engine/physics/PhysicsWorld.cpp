@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/CallbackGuard.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -1083,7 +1084,8 @@ void PhysicsWorld::CollectPairs(std::vector<Pair>& triggers, std::vector<Pair>& 
     contacts.erase(std::unique(contacts.begin(), contacts.end()), contacts.end());
 }
 
-bool PhysicsWorld::DeliverTo(Collider& self, Collider& other, const std::function<void(Component&)>& call) {
+bool PhysicsWorld::DeliverTo(Collider& self, Collider& other, std::string_view callback,
+                             const std::function<void(Component&)>& call) {
     GameObject* receivers[2] = {&self.GetGameObject(), nullptr};
     if (KinematicBody* body = self.AttachedBody();
         body != nullptr && &body->GetGameObject() != receivers[0]) {
@@ -1103,8 +1105,9 @@ bool PhysicsWorld::DeliverTo(Collider& self, Collider& other, const std::functio
             if (!Participates(self) || !Participates(other)) {
                 return false;
             }
+            // A receiver that throws is logged; the other receivers of this step still hear of it.
             if (component->IsAlive() && component->IsActiveAndEnabled()) {
-                call(*component);
+                CallbackGuard::Run(*component, callback, [&] { call(*component); });
             }
         }
     }
@@ -1116,8 +1119,9 @@ void PhysicsWorld::DeliverTriggerExits(const std::vector<Pair>& exits) {
         if (!Participates(*pair.a) || !Participates(*pair.b)) {
             continue;
         }
-        if (DeliverTo(*pair.a, *pair.b, [&pair](Component& c) { c.OnTriggerExit(*pair.b); })) {
-            DeliverTo(*pair.b, *pair.a, [&pair](Component& c) { c.OnTriggerExit(*pair.a); });
+        if (DeliverTo(*pair.a, *pair.b, "OnTriggerExit",
+                      [&pair](Component& c) { c.OnTriggerExit(*pair.b); })) {
+            DeliverTo(*pair.b, *pair.a, "OnTriggerExit", [&pair](Component& c) { c.OnTriggerExit(*pair.a); });
         }
     }
 }
@@ -1127,8 +1131,10 @@ void PhysicsWorld::DeliverTriggerEnters(const std::vector<Pair>& enters) {
         if (!Participates(*pair.a) || !Participates(*pair.b)) {
             continue;
         }
-        if (DeliverTo(*pair.a, *pair.b, [&pair](Component& c) { c.OnTriggerEnter(*pair.b); })) {
-            DeliverTo(*pair.b, *pair.a, [&pair](Component& c) { c.OnTriggerEnter(*pair.a); });
+        if (DeliverTo(*pair.a, *pair.b, "OnTriggerEnter",
+                      [&pair](Component& c) { c.OnTriggerEnter(*pair.b); })) {
+            DeliverTo(*pair.b, *pair.a, "OnTriggerEnter",
+                      [&pair](Component& c) { c.OnTriggerEnter(*pair.a); });
         }
     }
 }
@@ -1169,8 +1175,10 @@ void PhysicsWorld::DeliverCollisionEnters(const std::vector<Pair>& enters) {
                 }
             }
         }
-        if (DeliverTo(*pair.a, *pair.b, [&forA](Component& c) { c.OnCollisionEnter(forA); })) {
-            DeliverTo(*pair.b, *pair.a, [&forB](Component& c) { c.OnCollisionEnter(forB); });
+        if (DeliverTo(*pair.a, *pair.b, "OnCollisionEnter",
+                      [&forA](Component& c) { c.OnCollisionEnter(forA); })) {
+            DeliverTo(*pair.b, *pair.a, "OnCollisionEnter",
+                      [&forB](Component& c) { c.OnCollisionEnter(forB); });
         }
     }
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -136,7 +137,8 @@ class PhysicsWorld {
     bool Participates(const Collider& collider) const;
     // Calls `call` on the event receivers of `self` (its object, and its body's object); stops early
     // and answers false once either collider leaves the world.
-    bool DeliverTo(Collider& self, Collider& other, const std::function<void(Component&)>& call);
+    bool DeliverTo(Collider& self, Collider& other, std::string_view callback,
+                   const std::function<void(Component&)>& call);
     void CompactColliders();
 
     std::uint64_t _runtimeSerial;

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/physics/Physics.h"
+#include "engine/testing/LogCapture.h"
 #include "tests/engine/physics/PhysicsScene.h"
 
 namespace engine {
@@ -464,6 +466,35 @@ TEST_F(TriggerTest, AFastSmallBodyDoesNotPassAThinWallUnheard) {
         inner.StepFrames(2);
         EXPECT_EQ(recorder.seen.size(), 1u);
     }
+}
+
+// Throws on every trigger enter it hears.
+struct ThrowingReceiver : Component {
+    void OnTriggerEnter(Collider&) override { throw std::runtime_error("boom"); }
+};
+
+TEST_F(TriggerTest, AReceiverThatThrowsIsLoggedAndEveryOtherReceiverOfTheStepStillHears) {
+    testing::LogCapture log;
+    MakeGround();
+    GameObject& blast = MakeSphereTrigger("Blast", {0.f, 1.f, 0.f}, 3.f);
+    blast.AddComponent<KinematicBody>().SetIsKinematic(true);
+    blast.AddComponent<ThrowingReceiver>();
+    blast.AddComponent<EventLog>(journal);
+    GameObject& prop = MakeBox("Prop", {2.f, 0.5f, 0.f}, {1.f, 1.f, 1.f});
+    prop.AddComponent<EventLog>(journal);
+    runtime.StepFrames(1);
+
+    // The throwing component stands first on the blast, yet its neighbour and the prop hear of each pair.
+    EXPECT_EQ(journal, (Journal{"Blast enter Ground", "Blast enter Prop", "Prop enter Blast"}));
+    EXPECT_EQ(log.CountContaining("OnTriggerEnter of"), 2);
+    EXPECT_TRUE(log.Contains("on 'Blast' failed: boom"));
+
+    // The frames go on, and so do the steps.
+    GameObject& late = MakeBox("Late", {-2.f, 0.5f, 0.f}, {1.f, 1.f, 1.f});
+    late.AddComponent<EventLog>(journal);
+    journal.clear();
+    runtime.StepFrames(1);
+    EXPECT_EQ(journal, (Journal{"Blast enter Late", "Late enter Blast"}));
 }
 
 }  // namespace
