@@ -216,9 +216,9 @@ bool CapsuleSweep::Triangle(const btVector3& p, const btVector3& q, const btVect
     const float limit = _hit ? _fraction : 1.f;
     const float speed = _motion.length();
     float t = 0.f;
-    btVector3 onSegment;
-    btVector3 onTriangle;
-    btVector3 normal;
+    btVector3 onSegment(0.f, 0.f, 0.f);
+    btVector3 onTriangle(0.f, 0.f, 0.f);
+    btVector3 normal(0.f, 0.f, 0.f);
     for (int step = 0; step < MaxSteps; ++step) {
         ClosestSegmentTriangle(_a + _motion * t, _b + _motion * t, p, q, r, n, onSegment, onTriangle);
         const btVector3 apart = onSegment - onTriangle;

@@ -104,7 +104,7 @@ std::unique_ptr<Transaction> SqliteStorage::Read() {
 }
 
 std::unique_ptr<Transaction> SqliteStorage::Write() {
-    if (_batchLock.owns_lock() && _batchThread == std::this_thread::get_id()) {
+    if (_batchThread.load() == std::this_thread::get_id()) {
         return std::make_unique<SqliteTransaction>(*this, std::move(_writer),
                                                    SqliteTransaction::Kind::Savepoint);
     }
@@ -141,9 +141,10 @@ bool SqliteStorage::EndWriteBatch() {
             _writer.reset();  // an unknown state: open afresh for the next writer
         }
     }
-    _batchThread = {};
-    _batchLock.unlock();
-    _batchLock = std::unique_lock<std::mutex>();
+    // Taken out of the member before the unlock: the next writer writes `_batchLock` as soon as it may.
+    std::unique_lock<std::mutex> held = std::move(_batchLock);
+    _batchThread = std::thread::id{};
+    held.unlock();
     return committed;
 }
 

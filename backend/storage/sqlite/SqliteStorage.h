@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -60,9 +61,11 @@ class SqliteStorage final : public Storage {
     std::mutex _writeLock{};
     std::unique_ptr<SqliteConnection> _writer{};  // guarded by _writeLock
     // The open write batch, if any: it holds _writeLock from its BEGIN IMMEDIATE to its end, and only its
-    // thread opens transactions in it.
+    // thread opens transactions in it. `_batchLock` is touched only while the mutex is held. Any thread
+    // reads `_batchThread` (to learn whether it runs inside the batch), so it is atomic; only the batch's
+    // own thread can ever find its id there.
     std::unique_lock<std::mutex> _batchLock{};
-    std::thread::id _batchThread{};
+    std::atomic<std::thread::id> _batchThread{};
     bool _batchBroken = false;
 
     std::mutex _checkpointLock{};
