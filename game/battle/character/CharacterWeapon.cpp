@@ -168,6 +168,10 @@ void CharacterWeapon::Shoot() {
         }
     }
 
+    StartShootRateWait();
+}
+
+void CharacterWeapon::StartShootRateWait() {
     const engine::Ref<CharacterWeapon> self(this);
     _shootRateDisposable = engine::rx::Timer(fireRate)
                                .Subscribe([self](std::int64_t) {
@@ -305,14 +309,7 @@ void CharacterWeapon::OnEnable() {
         const auto sinceMs =
             std::chrono::duration_cast<std::chrono::milliseconds>(engine::WallClock::Now() - *_disablingTime);
         if (static_cast<double>(sinceMs.count()) / 1000.0 < fireRate) {
-            const engine::Ref<CharacterWeapon> self(this);
-            _shootRateDisposable = engine::rx::Timer(fireRate)
-                                       .Subscribe([self](std::int64_t) {
-                                           if (self) {
-                                               self->TimeToShoot.SetValue(true);
-                                           }
-                                       })
-                                       .AddTo(*this);
+            StartShootRateWait();
             return;
         }
     }

@@ -94,6 +94,8 @@ class CharacterWeapon : public engine::Component {
     void CollectBullets();
     void StopShootSoundAtStartFire();
     void StopReloadSound();
+    // After `fireRate` seconds the weapon may fire again.
+    void StartShootRateWait();
     // The per-frame step of a running reload.
     void ReloadStep();
     // Ends a reload that loaded its rounds and starts the 1000 ms lock.

@@ -14,7 +14,6 @@
 #include "game/battle/character/CharacterHealth.h"
 #include "game/battle/character/CharacterWeapon.h"
 #include "game/battle/character/WeaponMountPoint.h"
-#include "game/battle/flow/GameState.h"
 #include "game/battle/view/CharacterViewHeathBar.h"
 #include "tests/game/battle/SoldierTestFixture.h"
 
@@ -24,9 +23,7 @@ using engine::Vector3;
 using Script::Characters::CharacterHealth;
 using Script::Characters::CharacterWeapon;
 using Script::CharacterView::CharacterViewHeathBar;
-using Script::Data::BattleInfo;
 using Script::Enums::Team;
-using Script::Managers::GameState;
 using soldier_testing::SoldierTest;
 
 constexpr int ShotgunId = 16;  // six bullets a shot
@@ -34,13 +31,7 @@ constexpr int Kar98kId = 4;
 
 class BulletsEventTest : public SoldierTest {
   protected:
-    BulletsEventTest() : _savedBattle(GameState::CurrentBattleInfo) {
-        GameState::CurrentBattleInfo = std::make_shared<BattleInfo>(Script::Enums::MatchMode::TeamMatch,
-                                                                    Script::Enums::PlayersCount::EightXEight);
-        GameState::CurrentBattleInfo->SetPlayerTeam(Team::A);
-        Ground();
-    }
-    ~BulletsEventTest() override { GameState::CurrentBattleInfo = _savedBattle; }
+    BulletsEventTest() { Ground(); }
 
     // A bot of team B 3 m in front of the origin, facing it, with lots of health and no armour.
     engine::GameObject& Target() {
@@ -68,7 +59,7 @@ class BulletsEventTest : public SoldierTest {
     }
 
   private:
-    std::shared_ptr<BattleInfo> _savedBattle;
+    soldier_testing::ScopedBattle _battle{Script::Enums::MatchMode::TeamMatch, Team::A};
 };
 
 TEST_F(BulletsEventTest, EveryBulletOfOneShotOnTheHitColliderIsOneHitWithOneCriticalRoll) {
@@ -141,17 +132,7 @@ TEST_F(BulletsEventTest, ABotShowsAColouredBarThatKeepsASliverUntilDeath) {
 // This client in a room with one scripted peer, whose soldier is a copy here.
 class BulletsEventOnlineTest : public BulletsEventTest {
   protected:
-    BulletsEventOnlineTest() {
-        auto& client = engine::realtime::RealtimeClient::Instance();
-        EXPECT_TRUE(client.ConnectUsingSettings());
-        Frames();
-        EXPECT_TRUE(client.CreateRoom("Battle", {}));
-        Frames();
-        peer = &engine::realtime::RealtimeStandIn::Current().AddPeer("Remote");
-        peer->Connect();
-        EXPECT_TRUE(peer->JoinRoom("Battle"));
-        Frames();
-    }
+    BulletsEventOnlineTest() : peer(&JoinRoomWithPeer()) {}
 
     engine::realtime::ScriptedPeer* peer = nullptr;
 };

@@ -5,7 +5,6 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/nav/NavMeshAgent.h"
-#include "game/battle/flow/GameState.h"
 #include "game/battle/flow/MapLocalSpawner.h"
 #include "tests/game/battle/SoldierTestFixture.h"
 
@@ -14,18 +13,10 @@ namespace {
 using Script::Characters::CharacterHealth;
 using Script::Data::BattleInfo;
 using Script::Enums::Team;
-using Script::Managers::GameState;
 using soldier_testing::SoldierTest;
 
 class CharacterHealthTest : public SoldierTest {
   protected:
-    CharacterHealthTest() : _savedBattle(GameState::CurrentBattleInfo) {
-        GameState::CurrentBattleInfo = std::make_shared<BattleInfo>(Script::Enums::MatchMode::TeamMatch,
-                                                                    Script::Enums::PlayersCount::EightXEight);
-        GameState::CurrentBattleInfo->SetPlayerTeam(Team::A);
-    }
-    ~CharacterHealthTest() override { GameState::CurrentBattleInfo = _savedBattle; }
-
     // A bot of `team` with the given health and armour, initialised.
     CharacterHealth& Target(int health, int armor, Team team = Team::B) {
         engine::GameObject& bot = Spawn(Script::Content::AiPlayerTemplate);
@@ -37,10 +28,10 @@ class CharacterHealthTest : public SoldierTest {
         return component;
     }
 
-    static BattleInfo& Record() { return *GameState::CurrentBattleInfo; }
+    BattleInfo& Record() const { return _battle.Record(); }
 
   private:
-    std::shared_ptr<BattleInfo> _savedBattle;
+    soldier_testing::ScopedBattle _battle{Script::Enums::MatchMode::TeamMatch, Team::A};
 };
 
 TEST_F(CharacterHealthTest, DamageFollowsTheArmourAndCriticalRules) {

@@ -281,17 +281,7 @@ TEST_F(CharacterWeaponTest, SettingTheCriticalChanceWithoutBulletsLogsAnError) {
 // This client in a room of the multiplayer service.
 class CharacterWeaponInRoomTest : public CharacterWeaponTest {
   protected:
-    CharacterWeaponInRoomTest() {
-        auto& client = engine::realtime::RealtimeClient::Instance();
-        EXPECT_TRUE(client.ConnectUsingSettings());
-        Frames();
-        EXPECT_TRUE(client.CreateRoom("Battle", {}));
-        Frames();
-        peer = &engine::realtime::RealtimeStandIn::Current().AddPeer("Remote");
-        peer->Connect();
-        EXPECT_TRUE(peer->JoinRoom("Battle"));
-        Frames();
-    }
+    CharacterWeaponInRoomTest() : peer(&JoinRoomWithPeer()) {}
 
     engine::realtime::ScriptedPeer* peer = nullptr;
 };

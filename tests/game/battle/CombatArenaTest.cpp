@@ -18,6 +18,7 @@
 #include "game/content/Characters.h"
 #include "game/content/GameContent.h"
 #include "game/content/Maps.h"
+#include "tests/game/battle/SoldierTestFixture.h"
 
 // Two soldiers on a real map facing each other: the local player holds the trigger and the other one
 // loses armour, then health, by the rules of the damage routine, until the death reaches the registry and
@@ -76,14 +77,7 @@ const ArenaCase Cases[] = {
 
 class CombatArenaTest : public ::testing::TestWithParam<ArenaCase> {
   protected:
-    CombatArenaTest() : _savedBattle(GameState::CurrentBattleInfo) {
-        Script::Content::RegisterGameContent();
-        GameState::CurrentBattleInfo =
-            std::make_shared<BattleInfo>(GetParam().mode, Script::Enums::PlayersCount::EightXEight);
-        GameState::CurrentBattleInfo->SetPlayerTeam(GetParam().mode == MatchMode::DeathMatch ? Team::None
-                                                                                             : Team::A);
-    }
-    ~CombatArenaTest() override { GameState::CurrentBattleInfo = _savedBattle; }
+    CombatArenaTest() { Script::Content::RegisterGameContent(); }
 
     // The first spawn point and the direction of the longest free line from it at chest height.
     void FindOpenLine(Vector3& from, Vector3& direction) {
@@ -125,7 +119,8 @@ class CombatArenaTest : public ::testing::TestWithParam<ArenaCase> {
     engine::testing::SteppedRuntime runtime;
 
   private:
-    std::shared_ptr<BattleInfo> _savedBattle;
+    soldier_testing::ScopedBattle _battle{GetParam().mode,
+                                          GetParam().mode == MatchMode::DeathMatch ? Team::None : Team::A};
 };
 
 TEST_P(CombatArenaTest, TheTargetLosesArmourThenHealthAndItsDeathReachesTheRegistryAndTheRecord) {
