@@ -218,7 +218,7 @@ void WeaponMountPoint::OnDestroy() {
     ActiveWeaponPatronage.Clear();
     ActiveWeaponMagazine.Clear();
     OnActiveWeaponChanged.RemoveAllListeners();
-    Firing = nullptr;
+    Firing = [](bool) {};
 }
 
 }  // namespace Script::Characters

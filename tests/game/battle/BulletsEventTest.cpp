@@ -14,6 +14,7 @@
 #include "game/battle/character/CharacterHealth.h"
 #include "game/battle/character/CharacterWeapon.h"
 #include "game/battle/character/WeaponMountPoint.h"
+#include "game/battle/installers/BulletColorInstaller.h"
 #include "game/battle/view/CharacterViewHeathBar.h"
 #include "tests/game/battle/SoldierTestFixture.h"
 
@@ -127,6 +128,19 @@ TEST_F(BulletsEventTest, ABotShowsAColouredBarThatKeepsASliverUntilDeath) {
     engine::GameObject& own = Spawn(Script::Content::MainPlayerTemplate);
     own.GetComponent<CharacterHealth>()->Initialize();
     EXPECT_FALSE(own.GetComponent<CharacterHealth>()->ShowsHealthBar()) << "the own soldier shows no bar";
+}
+
+TEST_F(BulletsEventTest, TheMapsBulletColoursReachEveryWeaponThatStartsOnIt) {
+    auto& colors =
+        engine::GameObject::Create("BulletColors").AddComponent<Script::Installers::BulletColorInstaller>();
+    colors.startColorBullet = {10, 20, 30, 40};
+    CharacterWeapon& weapon = Shooter(Kar98kId, 0);
+    const engine::Color before = weapon.bullets->StartColor();
+    Frames();
+    EXPECT_EQ(weapon.bullets->StartColor(), (engine::Color32{10, 20, 30, 40}.ToColor()));
+    EXPECT_NE(before, weapon.bullets->StartColor());
+    EXPECT_EQ(weapon.bullets->TrailColorOverLifetime(), (engine::Color32{255, 255, 255, 230}.ToColor()));
+    EXPECT_EQ(weapon.bullets->TrailColorOverTrail(), (engine::Color32{255, 255, 255, 136}.ToColor()));
 }
 
 // This client in a room with one scripted peer, whose soldier is a copy here.
