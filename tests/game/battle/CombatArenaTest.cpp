@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "engine/audio/AudioSource.h"
@@ -55,6 +56,10 @@ struct ArenaCase {
     bool dies;
     bool botShoots = false;
 };
+
+void PrintTo(const ArenaCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const ArenaCase Cases[] = {
     {"ArmourAbsorbsAndTheOverflowLeavesHealth", MatchMode::TeamMatch, Team::B, 300, 0, false, 200, 1000, 1, 0,
