@@ -11,7 +11,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
 #include "engine/fx/ParticleSystem.h"
-#include "engine/physics/Physics.h"
 #include "engine/testing/SteppedRuntime.h"
 #include "game/battle/character/CharacterDependencies.h"
 #include "game/battle/character/CharacterHealth.h"
@@ -21,6 +20,7 @@
 #include "game/content/Characters.h"
 #include "game/content/GameContent.h"
 #include "game/content/Maps.h"
+#include "tests/support/OpenLine.h"
 
 namespace {
 
@@ -71,19 +71,7 @@ void BM_CombatFixedStep(benchmark::State& state) {
     };
     for (int duel = 0; duel < PerTeam; ++duel) {
         const Vector3 at = points->Children()[static_cast<std::size_t>(2 * duel)]->GetTransform().Position();
-        Vector3 best = Vector3::Forward();
-        float bestFree = -1.f;
-        for (int i = 0; i < 16; ++i) {
-            const Vector3 d =
-                engine::Quaternion::Euler(0.f, 22.5f * static_cast<float>(i), 0.f) * Vector3::Forward();
-            engine::RaycastHit hit;
-            const float free =
-                engine::Physics::Raycast(at + Vector3{0.f, 1.3f, 0.f}, d, 20.f, hit) ? hit.distance : 20.f;
-            if (free > bestFree) {
-                bestFree = free;
-                best = d;
-            }
-        }
+        const Vector3 best = test_support::FindOpenLine(at, 20.f).direction;
         spawn(at, best, Script::Enums::Team::A);
         spawn(at + best * DuelDistance, best * -1.f, Script::Enums::Team::B);
     }

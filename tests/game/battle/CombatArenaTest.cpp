@@ -7,7 +7,6 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
-#include "engine/physics/Physics.h"
 #include "engine/testing/SteppedRuntime.h"
 #include "game/battle/character/BulletsEvent.h"
 #include "game/battle/character/CharacterDependencies.h"
@@ -20,6 +19,7 @@
 #include "game/content/GameContent.h"
 #include "game/content/Maps.h"
 #include "tests/game/battle/SoldierTestFixture.h"
+#include "tests/support/OpenLine.h"
 
 // Two soldiers on a real map facing each other: the local player holds the trigger and the other one
 // loses armour, then health, by the rules of the damage routine, until the death reaches the registry and
@@ -89,19 +89,9 @@ class CombatArenaTest : public ::testing::TestWithParam<ArenaCase> {
         engine::GameObject* points = engine::GameObject::Find("SpawnPoints");
         ASSERT_NE(points, nullptr);
         from = points->GetTransform().GetChild(0)->Position();
-        float best = -1.f;
-        for (int i = 0; i < 16; ++i) {
-            const Vector3 d =
-                engine::Quaternion::Euler(0.f, 22.5f * static_cast<float>(i), 0.f) * Vector3::Forward();
-            engine::RaycastHit hit;
-            const float free =
-                engine::Physics::Raycast(from + Vector3{0.f, 1.3f, 0.f}, d, 30.f, hit) ? hit.distance : 30.f;
-            if (free > best) {
-                best = free;
-                direction = d;
-            }
-        }
-        ASSERT_GT(best, Distance + 2.f) << "no open line at the spawn point";
+        const test_support::OpenLine line = test_support::FindOpenLine(from, 30.f);
+        direction = line.direction;
+        ASSERT_GT(line.freeDistance, Distance + 2.f) << "no open line at the spawn point";
     }
 
     engine::GameObject& Soldier(const char* templatePath, Vector3 at, Vector3 facing, Team team, int armor,
