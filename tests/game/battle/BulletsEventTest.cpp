@@ -186,4 +186,22 @@ TEST_F(BulletsEventOnlineTest, TheOwnersHitIsSentToAllAsARemoteCallWithTheSevenV
     EXPECT_EQ(copyHealth.CurrentHealth.Value(), 1000) << "the copy is hurt by the call, not directly";
 }
 
+TEST_F(BulletsEventOnlineTest, AnotherPlayersSoldierShowsItsBarAndTheOwnSoldierDoesNot) {
+    const int copyId = peer->Instantiate(Script::Content::MainPlayerTemplate, {0.f, 0.f, 3.f});
+    Frames();
+    engine::realtime::NetworkView* copyView = engine::realtime::RealtimeClient::Instance().FindView(copyId);
+    ASSERT_NE(copyView, nullptr);
+    auto& copyHealth = *copyView->GetGameObject().GetComponent<CharacterHealth>();
+    copyHealth.Initialize();
+    EXPECT_TRUE(copyHealth.ShowsHealthBar());
+
+    engine::GameObject* own =
+        engine::realtime::RealtimeClient::Instance().Instantiate(Script::Content::MainPlayerTemplate, {}, {});
+    ASSERT_NE(own, nullptr);
+    auto& ownHealth = *own->GetComponent<CharacterHealth>();
+    ownHealth.Initialize();
+    EXPECT_FALSE(ownHealth.ShowsHealthBar());
+    EXPECT_FALSE(own->GetComponentInChildren<CharacterViewHeathBar>(true)->healthBar->ActiveSelf());
+}
+
 }  // namespace
