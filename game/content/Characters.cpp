@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/Resources.h"
+#include "engine/fx/ParticleSystem.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/KinematicBody.h"
@@ -31,6 +32,8 @@
 #include "game/battle/controls/OnScreenTouchJoystickView.h"
 #include "game/battle/controls/PlayerLookAxis.h"
 #include "game/battle/controls/PlayerMovementAxises.h"
+#include "game/battle/view/CharacterViewHeathBar.h"
+#include "game/content/Weapons.h"
 
 namespace Script::Content {
 
@@ -68,10 +71,48 @@ void BuildSoldierChildren(GameObject& root) {
     }
 }
 
+engine::ui::Image& AddBarFill(GameObject& bar, const char* name, float top) {
+    GameObject& fill = GameObject::CreateUi(name, &bar.GetTransform());
+    fill.GetRectTransform()->SetBox({0.5f, 0.5f}, {0.f, top}, {1.f, 0.1f});
+    auto& image = fill.AddComponent<engine::ui::Image>();
+    image.SetType(engine::ui::Image::Type::Filled);
+    image.SetRaycastTarget(false);
+    return image;
+}
+
+// The world-space bar over the head; the health component decides whether it shows.
+void BuildHealthBar(GameObject& root) {
+    GameObject& canvasObject = GameObject::CreateUi("HealthBar", &root.GetTransform());
+    canvasObject.GetTransform().SetLocalPosition({0.f, SoldierHeight + 0.3f, 0.f});
+    canvasObject.AddComponent<engine::ui::Canvas>().SetRenderMode(engine::ui::RenderMode::WorldSpace);
+    GameObject& bar = GameObject::CreateUi("Bar", &canvasObject.GetTransform());
+    bar.SetActive(false);
+    auto& view = canvasObject.AddComponent<CharacterView::CharacterViewHeathBar>();
+    view.healthBar = bar;
+    view.healthBarSlider = AddBarFill(bar, "Health", 0.f);
+    view.armorBarSlider = AddBarFill(bar, "Armor", 0.12f);
+}
+
+// Hit sparks, moved to each hit point.
+engine::ParticleSystem& BuildHitParticles(GameObject& root) {
+    GameObject& object = GameObject::Create("HitParticles", &root.GetTransform());
+    auto& system = object.AddComponent<engine::ParticleSystem>();
+    system.SetPlayOnAwake(false);
+    system.SetLoop(false);
+    system.SetDuration(0.001f);
+    system.SetRateOverTime(0.f);
+    system.SetBursts({{0.f, 4}});
+    system.SetStartLifetime(0.2f);
+    system.SetStartSpeed(2.f);
+    system.SetConeAngle(40.f);
+    return system;
+}
+
 // What every soldier carries, the main player and bots alike. The hub comes first so that it wakes
 // before its siblings; the body, collider, animator, sound and network view are what it caches.
 void BuildSoldier(GameObject& root) {
     root.SetLayer(ShootableLayer());
+    root.SetTag(ShootableTag);
 
     root.AddComponent<Characters::CharacterDependencies>();
     root.AddComponent<Characters::CharacterActivity>();
@@ -87,12 +128,16 @@ void BuildSoldier(GameObject& root) {
     root.AddComponent<engine::AudioSource>();
     root.AddComponent<engine::realtime::NetworkView>().synchronizeTransform = true;
 
-    root.AddComponent<Characters::CharacterHealth>();
+    auto& health = root.AddComponent<Characters::CharacterHealth>();
+    health.hitClip = engine::AudioClip::Make("Hit", 0.2f);
+    health.deathClip = engine::AudioClip::Make("Death", 1.2f);
     root.AddComponent<Characters::CharacterJumpObstacle>();
     root.AddComponent<Characters::CharacterFlagController>();
     root.AddComponent<Characters::CharacterMovements>();
 
     BuildSoldierChildren(root);
+    BuildHealthBar(root);
+    health.hitParticles = BuildHitParticles(root);
 }
 
 void BuildMainPlayer(GameObject& root) {
@@ -193,6 +238,7 @@ std::shared_ptr<const engine::AnimatorController> SoldierAnimatorController() {
 
 void RegisterCharacters() {
     ShootableLayer();
+    RegisterWeapons();
     engine::Resources::RegisterTemplate(MainPlayerTemplate, BuildMainPlayer);
     engine::Resources::RegisterTemplate(AiPlayerTemplate, BuildAiPlayer);
     engine::Resources::RegisterTemplate(TouchControlsTemplate, BuildTouchControls, true);

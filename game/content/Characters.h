@@ -18,6 +18,8 @@ inline constexpr const char* TouchControlsTemplate = "Hud/TouchControls";
 
 // The physics layer of living characters (the dead move to "Default").
 inline constexpr const char* ShootableLayerName = "Shootable";
+// The tag of everything bullets may hurt.
+inline constexpr const char* ShootableTag = "Shootable";
 
 // Soldier body: a capsule standing on the object's origin.
 inline constexpr float SoldierHeight = 1.8f;
@@ -31,7 +33,7 @@ inline constexpr float DeathClipLength = 1.5f;
 // The animator table every soldier plays (one instance, shared).
 std::shared_ptr<const engine::AnimatorController> SoldierAnimatorController();
 
-// Registers "MainPlayer", "AiPlayer", the touch controls and the layer "Shootable".
+// Registers "MainPlayer", "AiPlayer", their weapons, the touch controls and the layer "Shootable".
 void RegisterCharacters();
 
 // Makes the touch controls (a screen-space canvas) at the root of the scene being built or the active one.

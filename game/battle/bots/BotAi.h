@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "game/foundation/Enums.h"
 
 namespace Script::Bot {
 
@@ -15,6 +16,13 @@ class BotAi : public engine::Component {
     bool useMaxDistanceForShoot = false;
     // Wander at the start of team matches.
     bool allowNoisingStartPart = true;
+
+    // The installed weapon's range, which bounds the distance the bot fires from.
+    Enums::WeaponRange WeaponRange() const { return _weaponRange; }
+    void SetWeaponRange(Enums::WeaponRange range) { _weaponRange = range; }
+
+  private:
+    Enums::WeaponRange _weaponRange = Enums::WeaponRange::FullRange;
 };
 
 }  // namespace Script::Bot

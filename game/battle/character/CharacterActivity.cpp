@@ -33,6 +33,11 @@ void CharacterActivity::OnEnable() {
                              if (self->GetGameObject().IsDestroyPending() || !self->_dependencies) {
                                  return;
                              }
+                             // A character that died before the registry existed must not count as alive.
+                             if (self->_dependencies->IsDead.Value()) {
+                                 self->_addDisposable.Dispose();
+                                 return;
+                             }
                              ActiveCharactersManager::instance->AddCharacter(*self->_dependencies);
                              self->_addDisposable.Dispose();
                          })

@@ -1,29 +1,73 @@
 #pragma once
 
+#include <functional>
+#include <map>
+
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/ui/UiEvent.h"
+#include "game/foundation/Enums.h"
+#include "game/foundation/Reactive.h"
 
 namespace Script::Characters {
 
 class CharacterDependencies;
+class CharacterWeapon;
 
-// The child object of a character under which its weapon is created. So far it holds only what the hub
-// wires: the back-reference to the owner hub, and the relay of a copy's magazine count. No weapon can be
-// installed yet, so the mount never has an active weapon and its weapon operations do nothing.
+// The child object of a character under which its weapon is created from its template. It relays the
+// active weapon's state (ammunition, reloading) to the hub and the HUD, and offers the weapon operations
+// that bots and remote calls use; each does nothing without an active weapon.
 class WeaponMountPoint : public engine::Component {
   public:
-    // An active weapon exists.
-    bool HaveWeapon = false;
+    static constexpr int LowAmmoBelow = 5;
+    static constexpr int BotCriticalChance = 15;
 
+    engine::Ref<CharacterWeapon> ActiveWeapon;
+    // Raised each time an active weapon has been chosen.
+    engine::ui::UiEvent<> OnActiveWeaponChanged;
+    bool HaveWeapon = false;
+    Utils::Reactive<int> ActiveWeaponPatronage{0};
+    Utils::Reactive<int> ActiveWeaponMagazine{0};
+    int ActiveWeaponPatronageMax = 0;
+    int ActiveWeaponMagazineMax = 0;
+    // The relay that sends the firing remote calls; set on the installed weapon too.
+    std::function<void(bool)> Firing = [](bool) {};
+
+    WeaponMountPoint();
+
+    bool IsLowAmmo() const;
+    bool IsNoAmmo() const;
+
+    // Creates the weapon of catalogue id `id` (clamped to the catalogue) at `weaponLevel` under the mount
+    // and makes it the active weapon.
+    void InstallWeapon(int id, int weaponLevel, bool mainPlayer, bool infinityAmmo);
     // Sets the owner hub (the hub does this when it wakes).
     void Install(CharacterDependencies& dependencies) { _dependencies = engine::Ref(dependencies); }
     CharacterDependencies* Dependencies() const { return _dependencies.Get(); }
 
-    // The active weapon's magazine count = value; nothing without an active weapon (always, for now).
-    void SetMagazineAmmo(int /*value*/) {}
+    void StartFire();
+    void StopFire();
+    void ReloadCurrentWeapon();
+    void StopReloadCurrentWeapon();
+    void SetMagazineAmmo(int value);
+    void RefuelAllAmmo();
+    bool AmmoIsFull() const;
+    // Chooses the active weapon among the collected ones and relays its state.
+    void GetActiveWeapon();
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDestroy() override;
 
   private:
+    void CollectWeapons();
+
+    std::map<Enums::Weapons, engine::Ref<CharacterWeapon>> _weapons;
     engine::Ref<CharacterDependencies> _dependencies;
+    // The relay handlers this mount put on the active weapon, so that choosing again never doubles them.
+    Utils::HandlerId _magazineHandler;
+    Utils::HandlerId _patronageHandler;
+    engine::Ref<CharacterWeapon> _relayedWeapon;
 };
 
 }  // namespace Script::Characters

@@ -52,6 +52,15 @@ TEST_F(CharacterActivityTest, DyingBeforeTheFirstPollRemovesFromARegistryThatNev
     EXPECT_TRUE(log.Texts(engine::LogLevel::Error).empty());
 }
 
+TEST_F(CharacterActivityTest, ACharacterThatDiedBeforeItsFirstPollIsNeverRegistered) {
+    engine::GameObject& soldier = Spawn();
+    Hub(soldier).IsDead.SetValue(true);
+    ActiveCharactersManager& registry = Registry();
+    Frames(3);
+    EXPECT_FALSE(registry.IsActive(Hub(soldier).hashCode));
+    EXPECT_EQ(registry.Count(), 0);
+}
+
 TEST_F(CharacterActivityTest, DisablingRemovesAndEnablingAddsAgain) {
     ActiveCharactersManager& registry = Registry();
     engine::GameObject& soldier = Spawn();

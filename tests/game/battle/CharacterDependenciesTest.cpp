@@ -212,17 +212,7 @@ TEST_F(CharacterDependenciesTest, ADestroyedHubLetsGoOfEveryHandlerAndItsLockTim
 // An online battle: this client in a room with one scripted peer.
 class CharacterDependenciesOnlineTest : public SoldierTest {
   protected:
-    CharacterDependenciesOnlineTest() {
-        auto& client = engine::realtime::RealtimeClient::Instance();
-        EXPECT_TRUE(client.ConnectUsingSettings());
-        Frames();
-        EXPECT_TRUE(client.CreateRoom("Battle", {}));
-        Frames();
-        peer = &engine::realtime::RealtimeStandIn::Current().AddPeer("Remote");
-        peer->Connect();
-        EXPECT_TRUE(peer->JoinRoom("Battle"));
-        Frames();
-    }
+    CharacterDependenciesOnlineTest() : peer(&JoinRoomWithPeer()) {}
 
     engine::realtime::ScriptedPeer* peer = nullptr;
 };

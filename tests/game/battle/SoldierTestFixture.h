@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -9,11 +10,33 @@
 #include "engine/input/InputInjector.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/KinematicBody.h"
+#include "engine/realtime/RealtimeClient.h"
+#include "engine/realtime/RealtimeStandIn.h"
 #include "engine/testing/SteppedRuntime.h"
 #include "game/battle/character/CharacterDependencies.h"
+#include "game/battle/flow/GameState.h"
 #include "game/content/Characters.h"
 
 namespace soldier_testing {
+
+// A battle record made current for the life of this object; the previous one comes back after it.
+class ScopedBattle {
+  public:
+    ScopedBattle(Script::Enums::MatchMode mode, Script::Enums::Team playerTeam)
+        : _saved(Script::Managers::GameState::CurrentBattleInfo) {
+        Script::Managers::GameState::CurrentBattleInfo =
+            std::make_shared<Script::Data::BattleInfo>(mode, Script::Enums::PlayersCount::EightXEight);
+        Script::Managers::GameState::CurrentBattleInfo->SetPlayerTeam(playerTeam);
+    }
+    ~ScopedBattle() { Script::Managers::GameState::CurrentBattleInfo = _saved; }
+    ScopedBattle(const ScopedBattle&) = delete;
+    ScopedBattle& operator=(const ScopedBattle&) = delete;
+
+    Script::Data::BattleInfo& Record() const { return *Script::Managers::GameState::CurrentBattleInfo; }
+
+  private:
+    std::shared_ptr<Script::Data::BattleInfo> _saved;
+};
 
 // A runtime with the character templates registered, flat ground, and helpers to spawn soldiers and
 // the touch controls.
@@ -50,6 +73,20 @@ class SoldierTest : public ::testing::Test {
     }
 
     void Frames(int count = 1) { runtime.StepFrames(count); }
+
+    // This client in the room "Battle" of the stand-in service, joined by one scripted peer.
+    engine::realtime::ScriptedPeer& JoinRoomWithPeer() {
+        auto& client = engine::realtime::RealtimeClient::Instance();
+        EXPECT_TRUE(client.ConnectUsingSettings());
+        Frames();
+        EXPECT_TRUE(client.CreateRoom("Battle", {}));
+        Frames();
+        engine::realtime::ScriptedPeer& peer = engine::realtime::RealtimeStandIn::Current().AddPeer("Remote");
+        peer.Connect();
+        EXPECT_TRUE(peer.JoinRoom("Battle"));
+        Frames();
+        return peer;
+    }
 
     engine::testing::SteppedRuntime runtime;
 };
