@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/Resources.h"
+#include "engine/fx/ParticleSystem.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/KinematicBody.h"
@@ -20,6 +21,7 @@
 #include "game/battle/character/CharacterActivity.h"
 #include "game/battle/character/CharacterDependencies.h"
 #include "game/battle/character/CharacterFlagController.h"
+#include "game/battle/character/CharacterGrenade.h"
 #include "game/battle/character/CharacterHealth.h"
 #include "game/battle/character/CharacterJumpObstacle.h"
 #include "game/battle/character/CharacterMovements.h"
@@ -71,7 +73,12 @@ void BuildSoldierChildren(GameObject& root) {
 // What every soldier carries, the main player and bots alike. The hub comes first so that it wakes
 // before its siblings; the body, collider, animator, sound and network view are what it caches.
 void BuildSoldier(GameObject& root) {
+    // The grenade's aim marker runs out ahead of the soldier in world space.
+    GameObject& marker = GameObject::Create("GrenadeMarker", &root.GetTransform());
+    marker.AddComponent<engine::ParticleSystem>();
     root.SetLayer(ShootableLayer());
+    // Explosions count only objects with this tag.
+    root.SetTag(ShootableLayerName);
 
     root.AddComponent<Characters::CharacterDependencies>();
     root.AddComponent<Characters::CharacterActivity>();
@@ -89,6 +96,7 @@ void BuildSoldier(GameObject& root) {
 
     root.AddComponent<Characters::CharacterHealth>();
     root.AddComponent<Characters::CharacterJumpObstacle>();
+    root.AddComponent<Characters::CharacterGrenade>().grenadeMarker = &marker;
     root.AddComponent<Characters::CharacterFlagController>();
     root.AddComponent<Characters::CharacterMovements>();
 

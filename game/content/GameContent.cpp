@@ -2,6 +2,7 @@
 
 #include "engine/sdk/InAppStore.h"
 #include "game/content/Characters.h"
+#include "game/content/Combat.h"
 #include "game/content/Hangar.h"
 #include "game/content/Loader.h"
 #include "game/content/Maps.h"
@@ -29,6 +30,7 @@ void RegisterGameContent() {
     RegisterLoaderScene();
     RegisterHangarScene();
     RegisterCharacters();
+    RegisterCombatTemplates();
     RegisterMapScenes();
 }
 

@@ -15,6 +15,18 @@ namespace Script::Characters {
 
 using Utils::AnimatorConstants;
 
+void CharacterHealth::TakeDamage(int /*damageValue*/, engine::Vector3 /*hitPoint*/, bool /*isCritical*/,
+                                 bool /*isExplosion*/, bool /*isAiming*/, int /*attackerViewId*/,
+                                 bool /*isOfflineAndFromMainPlayer*/) {
+    CharacterDependencies* hub = Dependencies();
+    if (hub == nullptr || hub->IsDead.Value()) {
+        return;
+    }
+    if (_audioSource) {
+        _audioSource->Play();  // the hit sound
+    }
+}
+
 void CharacterHealth::Death(engine::Vector3 hitPoint) {
     CharacterDependencies* hub = Dependencies();
     if (hub == nullptr || hub->IsDead.Value()) {

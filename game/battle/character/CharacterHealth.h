@@ -26,6 +26,10 @@ class CharacterHealth : public engine::Component {
     std::shared_ptr<const engine::AudioClip> hitClip;
     engine::Ref<engine::ParticleSystem> deathParticles;
 
+    // A bullet or explosion hit. Ignored once the character is dead.
+    void TakeDamage(int damageValue, engine::Vector3 hitPoint, bool isCritical, bool isExplosion,
+                    bool isAiming, int attackerViewId, bool isOfflineAndFromMainPlayer);
+
     // The character dies of a hit at `hitPoint` (world space). Nothing when already dead.
     void Death(engine::Vector3 hitPoint);
     // The body stops being moved by velocity and the navigation agent (if any) stops steering.
