@@ -38,7 +38,7 @@ void BuildExplosion(GameObject& root) {
     auto& volume = root.AddComponent<engine::SphereCollider>();
     volume.SetIsTrigger(true);
     volume.SetRadius(ExplosionRadius);
-    root.AddComponent<engine::AudioSource>();
+    root.AddComponent<engine::AudioSource>().SetClip(engine::AudioClip::Make("Explosion", 2.f));
     root.AddComponent<Weapons::ExplosionController>();
 }
 
