@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Transform.h"
+#include "engine/nav/MapObjectProperties.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/KinematicBody.h"
 #include "game/battle/character/ExplosionController.h"
@@ -11,12 +12,14 @@
 #include "game/battle/flow/ActivePickableManagers.h"
 #include "game/battle/flow/ExplosionPool.h"
 #include "game/battle/flow/GrenadePool.h"
+#include "game/battle/flow/JumpObstacleController.h"
 #include "game/battle/flow/PickableAmmoPool.h"
 #include "game/battle/flow/PickableFirstAidPool.h"
 #include "game/battle/flow/PickableFlagPool.h"
 #include "game/battle/flow/PickableGrenadePool.h"
 #include "game/battle/flow/PickableObject.h"
 #include "game/battle/flow/PickablePoolSelector.h"
+#include "game/battle/flow/SpawnPickableObjectsManager.h"
 
 namespace Script::Content {
 
@@ -64,7 +67,50 @@ void BuildPool(const char* name, const std::string& templatePath, engine::Transf
     pool.AddComponent<Pool>();
 }
 
+void InstallJumpObstacles(GameObject& object) {
+    if (object.CompareTag("JumpObstacle")) {
+        auto& obstacle = object.AddComponent<Managers::JumpObstacleController>();
+        for (const auto& look : object.Children()) {
+            obstacle.lookObjects.push_back(&look->GetTransform());
+        }
+    }
+    for (const auto& child : object.Children()) {
+        InstallJumpObstacles(*child);
+    }
+}
+
+void InstallSpawners(GameObject& pickUps) {
+    for (const auto& place : pickUps.Children()) {
+        const auto* properties = place->GetComponent<engine::MapObjectProperties>();
+        if (properties == nullptr || properties->Has("mode")) {
+            continue;
+        }
+        const std::string kind = properties->GetString("type");
+        for (const auto& entry : Enums::PickableObjectsNames) {
+            if (entry.name != kind) {
+                continue;
+            }
+            auto& spawner = place->AddComponent<Managers::SpawnPickableObjectsManager>();
+            spawner.type = entry.member;
+            spawner.maxCount = properties->GetInt("maxCount");
+            spawner.CollectChild();
+        }
+    }
+}
+
 }  // namespace
+
+void InstallMapCombatObjects(const std::vector<GameObject*>& mapRoots) {
+    for (GameObject* root : mapRoots) {
+        if (root == nullptr) {
+            continue;
+        }
+        InstallJumpObstacles(*root);
+        if (root->Name() == "PickUps") {
+            InstallSpawners(*root);
+        }
+    }
+}
 
 void RegisterCombatTemplates() {
     engine::Resources::RegisterTemplate(GrenadeTemplate, BuildGrenade);

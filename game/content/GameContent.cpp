@@ -2,7 +2,6 @@
 
 #include "engine/sdk/InAppStore.h"
 #include "game/content/Characters.h"
-#include "game/content/Combat.h"
 #include "game/content/Hangar.h"
 #include "game/content/Loader.h"
 #include "game/content/Maps.h"
@@ -30,7 +29,6 @@ void RegisterGameContent() {
     RegisterLoaderScene();
     RegisterHangarScene();
     RegisterCharacters();
-    RegisterCombatTemplates();
     RegisterMapScenes();
 }
 

@@ -24,10 +24,12 @@ bool BuildMapScene(const std::string& sceneName) {
     // The spawner parents every soldier here; the map files leave it to the scene.
     engine::GameObject::Create(CharactersRootName);
     BuildBattlePools();
+    InstallMapCombatObjects(result.roots);
     return loaded;
 }
 
 void RegisterMapScenes() {
+    RegisterCombatTemplates();
     for (const std::string& name : MapSceneNames()) {
         engine::SceneRegistry::Register(name, [name] { BuildMapScene(name); });
     }
