@@ -17,6 +17,7 @@
 #include "engine/testing/LogCapture.h"
 #include "engine/testing/SteppedRuntime.h"
 #include "game/battle/flow/ActivePickableManagers.h"
+#include "game/battle/flow/PickableObject.h"
 #include "game/content/GameContent.h"
 #include "game/content/Maps.h"
 
@@ -107,8 +108,12 @@ TEST_P(MapSceneTest, HoldsTheSceneContract) {
     }
 
     // Characters and pick-ups carry "Shootable" and "Pickable"; a map object with either would be
-    // taken for one.
+    // taken for one. The pick-up pools' own instances are pick-ups.
     for (GameObject* object : AllObjects()) {
+        if (object->GetComponent<Managers::PickableObject>() != nullptr) {
+            EXPECT_TRUE(object->CompareTag("Pickable")) << object->Name();
+            continue;
+        }
         EXPECT_FALSE(object->CompareTag("Shootable")) << object->Name();
         EXPECT_FALSE(object->CompareTag("Pickable")) << object->Name();
     }
