@@ -11,6 +11,7 @@
 #include "game/battle/character/AnimatorConstants.h"
 #include "game/battle/character/CharacterDependencies.h"
 #include "game/battle/character/GrenadeController.h"
+#include "game/battle/flow/GameState.h"
 #include "game/battle/flow/GrenadePool.h"
 
 namespace Script::Characters {
@@ -18,11 +19,6 @@ namespace Script::Characters {
 using Utils::AnimatorConstants;
 
 namespace {
-
-bool InRoom() {
-    const engine::realtime::RealtimeClient* client = engine::realtime::RealtimeClient::TryInstance();
-    return client != nullptr && client->InRoom();
-}
 
 // Where the grenade leaves the hand, in the character's frame.
 constexpr engine::Vector3 HandOffset{-0.366f, 0.686f, 0.f};
@@ -57,11 +53,12 @@ void CharacterGrenade::OnBlockingActionStarted(bool value) {
 }
 
 bool CharacterGrenade::IsOwnerOrOffline() const {
-    return !InRoom() || (_dependencies && _dependencies->IsMine());
+    return !Managers::GameState::IsInRoom() || (_dependencies && _dependencies->IsMine());
 }
 
 bool CharacterGrenade::IsMineInRoom() const {
-    return InRoom() && _dependencies && _dependencies->IsMine() && _dependencies->networkView;
+    return Managers::GameState::IsInRoom() && _dependencies && _dependencies->IsMine() &&
+           _dependencies->networkView;
 }
 
 bool CharacterGrenade::StartGrenadeSwing() {
@@ -160,7 +157,7 @@ void CharacterGrenade::Launch(bool mainPlayer, Enums::Team team) {
     }
     const int viewId = hub->networkView ? hub->networkView->ViewId() : 0;
     controller->LaunchGrenade(start, transform->Forward(), _currentGrenadeDistance, hub->hashCode, mainPlayer,
-                              team, viewId, mainPlayer && !InRoom());
+                              team, viewId, mainPlayer && !Managers::GameState::IsInRoom());
 }
 
 void CharacterGrenade::CancelGrenade() {

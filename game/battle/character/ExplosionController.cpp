@@ -13,17 +13,13 @@
 #include "game/battle/character/CharacterHealth.h"
 #include "game/battle/character/ExplosibleObject.h"
 #include "game/battle/flow/ExplosionPool.h"
+#include "game/battle/flow/GameState.h"
 
 namespace Script::Weapons {
 
 namespace {
 
 constexpr const char* ShootableTag = "Shootable";
-
-bool InRoom() {
-    const engine::realtime::RealtimeClient* client = engine::realtime::RealtimeClient::TryInstance();
-    return client != nullptr && client->InRoom();
-}
 
 }  // namespace
 
@@ -99,7 +95,7 @@ void ExplosionController::OnTriggerEnter(engine::Collider& other) {
             return;
         }
         const int damageValue = *damage;
-        if (!InRoom()) {
+        if (!Managers::GameState::IsInRoom()) {
             if (hub->characterHealth) {
                 hub->characterHealth->TakeDamage(damageValue, position, false, true, false, _ownerViewId,
                                                  _isOfflineAndFromMainPlayer);

@@ -6,19 +6,11 @@
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
 #include "engine/realtime/RealtimeClient.h"
+#include "game/battle/flow/GameState.h"
 #include "game/battle/flow/PickablePoolSelector.h"
 #include "game/battle/flow/PoolBase.h"
 
 namespace Script::Managers {
-
-namespace {
-
-bool InRoom() {
-    const engine::realtime::RealtimeClient* client = engine::realtime::RealtimeClient::TryInstance();
-    return client != nullptr && client->InRoom();
-}
-
-}  // namespace
 
 void SpawnPickableObjectsManager::Awake() {
     Instances.emplace_back(*this);
@@ -67,7 +59,7 @@ void SpawnPickableObjectsManager::SpawnAtRandomPoint() {
     if (point == nullptr) {
         return;
     }
-    if (!InRoom()) {
+    if (!GameState::IsInRoom()) {
         Pools::PoolBase* pool = Pools::PickablePoolSelector::GetPool(type);
         if (pool == nullptr) {
             return;
