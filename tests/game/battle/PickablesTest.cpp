@@ -133,8 +133,11 @@ TEST_F(PickablesTest, OnlyAmmunitionIsReplacedAndPointsAreReusedAfterAllWereUsed
     runtime.StepFrames(2);
     EXPECT_EQ(ammo.PointsNotUsed().size(), 1u);
 
+    EXPECT_EQ(SpawnPickableObjectsManager::Instances.size(), 2u);
     for (const auto& spawner : SpawnPickableObjectsManager::Instances) {
-        spawner->SpawnOneMore(PickableObjects::Ammo);
+        if (spawner) {
+            spawner->SpawnOneMore(PickableObjects::Ammo);
+        }
     }
     EXPECT_TRUE(ammo.PointsNotUsed().empty());
     EXPECT_EQ(aid.PointsNotUsed().size(), 1u) << "a first-aid spawner does not replace";
