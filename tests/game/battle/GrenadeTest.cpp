@@ -70,6 +70,19 @@ TEST_F(GrenadeTest, AThrownGrenadeFliesItsArcAndExplodesOnce) {
     EXPECT_EQ(ExplosionSounds(), 1);
 }
 
+TEST_F(GrenadeTest, AGrenadeThrownAtASoldierHitsHimOnceAndSparesTheThrower) {
+    engine::GameObject& target = Soldier(Script::Content::AiPlayerTemplate, {0.f, 0.f, 12.f});
+    Frames();
+    ASSERT_TRUE(grenade.StartGrenadeSwing());
+    ASSERT_TRUE(runtime.RunUntil([&] { return grenade.CurrentGrenadeDistance() >= 12.f; }, 120));
+    grenade.StartGrenadeFly(true, Team::A);
+    runtime.Advance(3.0);
+
+    EXPECT_EQ(ExplosionSounds(), 1);
+    EXPECT_EQ(HitSounds(target), 1);
+    EXPECT_EQ(HitSounds(thrower), 0);
+}
+
 TEST_F(GrenadeTest, ACollisionAndTheArcsEndInOneFrameMakeOneExplosion) {
     GrenadeController& flying = GrenadeAt(0);
     flying.GetGameObject().SetActive(true);
