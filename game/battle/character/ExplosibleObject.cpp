@@ -6,7 +6,6 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/battle/character/ExplosionController.h"
-#include "game/battle/flow/ExplosionPool.h"
 
 namespace Script::Weapons {
 
@@ -47,13 +46,7 @@ void ExplosibleObject::Explode() {
 
 void ExplosibleObject::MakeExplosion() {
     exploded = true;
-    if (Pools::ExplosionPool* pool = Pools::ExplosionPool::instance.Get()) {
-        if (engine::Transform* explosion = pool->GetAndActive(GetTransform().Position())) {
-            if (auto* controller = explosion->GetGameObject().GetComponent<ExplosionController>()) {
-                controller->SetExplosionOwner(_ownerViewId, _isOfflineAndMainPlayer);
-            }
-        }
-    }
+    ExplosionController::StartAt(GetTransform().Position(), _ownerViewId, _isOfflineAndMainPlayer);
     if (changeMaterial && renderer) {
         renderer->SetMaterial(newMaterial);
     }

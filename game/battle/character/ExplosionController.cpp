@@ -31,6 +31,23 @@ std::optional<int> ExplosionController::DamageValueAt(float distance) {
     return static_cast<int>(damage);
 }
 
+ExplosionController* ExplosionController::StartAt(engine::Vector3 position, int ownerViewId,
+                                                  bool isOfflineAndFromMainPlayer) {
+    Pools::ExplosionPool* pool = Pools::ExplosionPool::instance.Get();
+    if (pool == nullptr) {
+        return nullptr;
+    }
+    engine::Transform* explosion = pool->GetAndActive(position);
+    if (explosion == nullptr) {
+        return nullptr;
+    }
+    auto* controller = explosion->GetGameObject().GetComponent<ExplosionController>();
+    if (controller != nullptr) {
+        controller->SetExplosionOwner(ownerViewId, isOfflineAndFromMainPlayer);
+    }
+    return controller;
+}
+
 void ExplosionController::SetExplosionOwner(int ownerViewId, bool isOfflineAndFromMainPlayer) {
     _ownerViewId = ownerViewId;
     _isOfflineAndFromMainPlayer = isOfflineAndFromMainPlayer;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/rx/Disposable.h"
 
@@ -30,6 +31,11 @@ class ExplosionController : public engine::Component {
     // The damage a character at `distance` from the centre takes, truncated to a whole number; none
     // when it comes to 0 or less (a value between 0 and 1 still counts, as 0).
     static std::optional<int> DamageValueAt(float distance);
+
+    // An explosion from the explosion pool, active at `position` with its owner set; null (nothing
+    // happens) while every pooled explosion is busy.
+    static ExplosionController* StartAt(engine::Vector3 position, int ownerViewId,
+                                        bool isOfflineAndFromMainPlayer);
 
     void SetExplosionOwner(int ownerViewId, bool isOfflineAndFromMainPlayer);
     void PlayExplosionSound();

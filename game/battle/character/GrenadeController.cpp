@@ -6,7 +6,6 @@
 #include "engine/physics/Physics.h"
 #include "engine/rx/Streams.h"
 #include "game/battle/character/ExplosionController.h"
-#include "game/battle/flow/ExplosionPool.h"
 #include "game/battle/flow/GrenadePool.h"
 
 namespace Script::Weapons {
@@ -83,13 +82,9 @@ void GrenadeController::Explosion(engine::Vector3 explosionPoint) {
     }
     _flying = false;
     _moveDisposable.Dispose();
-    if (Pools::ExplosionPool* pool = Pools::ExplosionPool::instance.Get()) {
-        if (engine::Transform* explosion = pool->GetAndActive(explosionPoint + engine::Vector3::Up())) {
-            if (auto* controller = explosion->GetGameObject().GetComponent<ExplosionController>()) {
-                controller->PlayExplosionSound();
-                controller->SetExplosionOwner(_ownerViewId, _isOfflineAndMainPlayer);
-            }
-        }
+    if (ExplosionController* explosion = ExplosionController::StartAt(
+            explosionPoint + engine::Vector3::Up(), _ownerViewId, _isOfflineAndMainPlayer)) {
+        explosion->PlayExplosionSound();
     }
     if (Pools::GrenadePool* pool = Pools::GrenadePool::instance.Get()) {
         pool->HideToPool(GetGameObject());
