@@ -21,6 +21,7 @@
 #include "game/battle/character/CharacterActivity.h"
 #include "game/battle/character/CharacterDependencies.h"
 #include "game/battle/character/CharacterFlagController.h"
+#include "game/battle/character/CharacterGrenade.h"
 #include "game/battle/character/CharacterHealth.h"
 #include "game/battle/character/CharacterJumpObstacle.h"
 #include "game/battle/character/CharacterMovements.h"
@@ -111,7 +112,11 @@ engine::ParticleSystem& BuildHitParticles(GameObject& root) {
 // What every soldier carries, the main player and bots alike. The hub comes first so that it wakes
 // before its siblings; the body, collider, animator, sound and network view are what it caches.
 void BuildSoldier(GameObject& root) {
+    // The grenade's aim marker runs out ahead of the soldier in world space.
+    GameObject& marker = GameObject::Create("GrenadeMarker", &root.GetTransform());
+    marker.AddComponent<engine::ParticleSystem>();
     root.SetLayer(ShootableLayer());
+    // Bullets and explosions count only objects with this tag.
     root.SetTag(ShootableTag);
 
     root.AddComponent<Characters::CharacterDependencies>();
@@ -132,6 +137,7 @@ void BuildSoldier(GameObject& root) {
     health.hitClip = engine::AudioClip::Make("Hit", 0.2f);
     health.deathClip = engine::AudioClip::Make("Death", 1.2f);
     root.AddComponent<Characters::CharacterJumpObstacle>();
+    root.AddComponent<Characters::CharacterGrenade>().grenadeMarker = &marker;
     root.AddComponent<Characters::CharacterFlagController>();
     root.AddComponent<Characters::CharacterMovements>();
 

@@ -5,6 +5,7 @@
 #include "engine/core/Scene.h"
 #include "engine/nav/MapLoader.h"
 #include "game/battle/flow/SceneLoader.h"
+#include "game/content/Combat.h"
 
 namespace Script::Content {
 
@@ -22,10 +23,13 @@ bool BuildMapScene(const std::string& sceneName) {
     }
     // The spawner parents every soldier here; the map files leave it to the scene.
     engine::GameObject::Create(CharactersRootName);
+    BuildBattlePools();
+    InstallMapCombatObjects(result.roots);
     return loaded;
 }
 
 void RegisterMapScenes() {
+    RegisterCombatTemplates();
     for (const std::string& name : MapSceneNames()) {
         engine::SceneRegistry::Register(name, [name] { BuildMapScene(name); });
     }

@@ -31,4 +31,9 @@ bool GameState::IsOnlineBattle() {
     return client != nullptr && client->IsConnected() && client->InRoom();
 }
 
+bool GameState::IsInRoom() {
+    const engine::realtime::RealtimeClient* client = engine::realtime::RealtimeClient::TryInstance();
+    return client != nullptr && client->InRoom();
+}
+
 }  // namespace Script::Managers

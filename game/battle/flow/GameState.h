@@ -29,6 +29,8 @@ class GameState {
 
     // Connected to the realtime multiplayer service and inside a room.
     static bool IsOnlineBattle();
+    // Inside a room of the realtime service (the grenade, explosion and pick-up code asks only this).
+    static bool IsInRoom();
 };
 
 }  // namespace Script::Managers

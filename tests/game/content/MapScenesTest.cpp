@@ -16,6 +16,8 @@
 #include "engine/physics/Physics.h"
 #include "engine/testing/LogCapture.h"
 #include "engine/testing/SteppedRuntime.h"
+#include "game/battle/flow/ActivePickableManagers.h"
+#include "game/battle/flow/PickableObject.h"
 #include "game/content/GameContent.h"
 #include "game/content/Maps.h"
 
@@ -106,8 +108,12 @@ TEST_P(MapSceneTest, HoldsTheSceneContract) {
     }
 
     // Characters and pick-ups carry "Shootable" and "Pickable"; a map object with either would be
-    // taken for one.
+    // taken for one. The pick-up pools' own instances are pick-ups.
     for (GameObject* object : AllObjects()) {
+        if (object->GetComponent<Managers::PickableObject>() != nullptr) {
+            EXPECT_TRUE(object->CompareTag("Pickable")) << object->Name();
+            continue;
+        }
         EXPECT_FALSE(object->CompareTag("Shootable")) << object->Name();
         EXPECT_FALSE(object->CompareTag("Pickable")) << object->Name();
     }
@@ -226,6 +232,42 @@ TEST_P(MapSceneTest, EveryPickUpPlaceIsReachable) {
             EXPECT_LT(Vector3::Distance(path.Corners().back(), place), 0.3f) << spawner->Name();
         }
     }
+}
+
+TEST_P(MapSceneTest, ThePoolsHoldTheirTemplatesAndTheSpawnersLayPickUpsOnTheirPlaces) {
+    struct Pool {
+        const char* name;
+        const char* firstChild;
+    };
+    const Pool pools[] = {{"PickableAmmoPool", "PickableAmmo"}, {"PickableFirstAidPool", "PickableFirstAid"},
+                          {"PickableFlagPool", "PickableFlag"}, {"PickableGrenadePool", "PickableGrenade"},
+                          {"ExplosionPool", "Explosion"},       {"GrenadePool", "Grenade"}};
+    for (const Pool& pool : pools) {
+        const GameObject& root = Root(pool.name);
+        ASSERT_FALSE(root.Children().empty()) << pool.name;
+        EXPECT_EQ(root.Children().front()->Name(), pool.firstChild);
+    }
+
+    _runtime.StepFrames(2);
+    ASSERT_NE(Managers::ActivePickableManagers::instance.Get(), nullptr);
+    for (const auto& spawner : Root("PickUps").Children()) {
+        const auto* properties = spawner->GetComponent<engine::MapObjectProperties>();
+        ASSERT_NE(properties, nullptr) << spawner->Name();
+        if (properties->Has("mode")) {
+            continue;
+        }
+        int placed = 0;
+        for (const auto& point : spawner->Children()) {
+            placed += point->GetTransform().ChildCount();
+        }
+        EXPECT_EQ(placed,
+                  std::min(properties->GetInt("maxCount"), static_cast<int>(spawner->Children().size())))
+            << spawner->Name();
+    }
+    EXPECT_NE(Managers::ActivePickableManagers::instance->GetAnyTransform(Enums::PickableObjects::Ammo),
+              nullptr);
+    EXPECT_EQ(Managers::ActivePickableManagers::instance->GetAnyTransform(Enums::PickableObjects::Flag),
+              nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, MapSceneTest, ::testing::ValuesIn(MapSceneNames()),
