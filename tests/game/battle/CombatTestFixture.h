@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
+#include "game/battle/character/CharacterHealth.h"
 #include "game/battle/character/ExplosibleObject.h"
 #include "game/battle/character/ExplosionController.h"
 #include "game/battle/character/GrenadeController.h"
@@ -78,6 +79,8 @@ class CombatTest : public soldier_testing::SoldierTest {
     // A soldier whose hit sound is set, so that every hit it takes is counted.
     engine::GameObject& Soldier(const char* templatePath, engine::Vector3 position) {
         engine::GameObject& soldier = Spawn(templatePath, position);
+        // As the character installer does at a spawn: damage counts only once health and armour are set.
+        soldier.GetComponent<Script::Characters::CharacterHealth>()->Initialize();
         soldier.GetComponent<engine::AudioSource>()->SetClip(engine::AudioClip::Make("Hit", 0.2f));
         return soldier;
     }
