@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -172,8 +173,12 @@ class Backend {
 
     void Open() {
         _clock = std::make_unique<backend::rules::ManualClock>(StartTime);
-        _storage = std::make_unique<backend::storage::sqlite::SqliteStorage>(
-            backend::storage::sqlite::SqliteStorage::Options{Working().string()});
+        // No background checkpoints: the log stays small (every input that writes is followed by a
+        // restart, whose close checkpoints), and a connection held only by a thread that is starting
+        // or ending is invisible to the per-input leak check, which then reports it as leaked.
+        backend::storage::sqlite::SqliteStorage::Options options{Working().string()};
+        options.checkpointInterval = std::chrono::hours(24);
+        _storage = std::make_unique<backend::storage::sqlite::SqliteStorage>(options);
         _social = std::make_unique<backend::rules::LocalSocialTokenVerifier>(SdkSecret);
         _receipts = std::make_unique<backend::rules::LocalReceiptVerifier>(SdkSecret);
         backend::rules::RulesSettings settings;
