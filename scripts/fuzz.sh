@@ -26,6 +26,11 @@ dictionary_of() {
   esac
 }
 
+# The backend and preference targets keep their SQLite files in the temporary folder: memory is faster.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  export TMPDIR=/dev/shm
+fi
+
 ./scripts/install-deps.sh
 cmake --preset fuzz >/dev/null
 cmake --build build/fuzz -j3 --target "${targets[@]/#/fuzz_}"

@@ -99,6 +99,8 @@ class RawFile {
             throw std::runtime_error("cannot open the preference file directly");
         }
         sqlite3_busy_timeout(_db, 5000);
+        // What this connection writes only has to reach the store's connection, never the disk.
+        Exec("PRAGMA synchronous = OFF");
     }
     ~RawFile() { sqlite3_close(_db); }
     RawFile(const RawFile&) = delete;
@@ -265,7 +267,7 @@ void CheckPreferenceValues(std::string_view input) {
     InputReader reader(input);
     const uint8_t flags = reader.Byte();
 
-    if ((flags & 1) != 0) {
+    if ((flags & 0x0f) == 1) {
         const StoredRow device = ReadRow(reader);
         const int32_t version = static_cast<int32_t>(reader.Eight() & 0xffffffffu);
         const int storageClass = fixture.raw->Put("device", "id", "", device);
@@ -288,12 +290,14 @@ void CheckPreferenceValues(std::string_view input) {
     }
 
     std::map<std::string, std::pair<StoredRow, int>> rows;
+    fixture.raw->Exec("BEGIN");
     while (!reader.AtEnd()) {
         const std::string key = reader.Run();
         StoredRow row = ReadRow(reader);
         const int storageClass = fixture.raw->Put("prefs", key, row.kind, row);
         rows.insert_or_assign(key, std::make_pair(std::move(row), storageClass));
     }
+    fixture.raw->Exec("COMMIT");
     for (const auto& [key, stored] : rows) {
         CheckReads(*fixture.store, key, stored.first, stored.second);
     }
