@@ -9,6 +9,7 @@ packages=(
   librestinio-dev libasio-dev libhttp-parser-dev libcurl4-openssl-dev libssl-dev
   libbullet-dev librecast-dev openssl
   sqlite3
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -278,7 +278,7 @@ void Runtime::RunHooks(FramePhase phase) {
     const char* name = hookNames[static_cast<int>(phase)];
     for (auto& [id, fn] : hooks) {
         const bool stillThere =
-            std::any_of(_hooks.begin(), _hooks.end(), [id](const Hook& h) { return h.id == id; });
+            std::any_of(_hooks.begin(), _hooks.end(), [id = id](const Hook& h) { return h.id == id; });
         if (stillThere) {
             CallbackGuard::Run(name, fn);
         }

@@ -138,8 +138,8 @@ class Reader {
             {"minRegionArea", &s.minRegionArea},
         }};
         for (const auto& [key, v] : value.items()) {
-            const auto field =
-                std::find_if(fields.begin(), fields.end(), [&key](const auto& f) { return key == f.first; });
+            const auto field = std::find_if(fields.begin(), fields.end(),
+                                            [&key = key](const auto& f) { return key == f.first; });
             if (field == fields.end()) {
                 Fail("navigation", "unknown key \"" + key + "\"");
                 return;

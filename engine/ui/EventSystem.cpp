@@ -185,8 +185,8 @@ void EventSystem::Process() {
     // A finger that vanished from the snapshot without an end is lifted where it was last seen.
     std::vector<int> vanished;
     for (const auto& [id, pointer] : _pointers) {
-        const bool seen =
-            std::any_of(touches.begin(), touches.end(), [id](const Touch& t) { return t.fingerId == id; });
+        const bool seen = std::any_of(touches.begin(), touches.end(),
+                                      [id = id](const Touch& t) { return t.fingerId == id; });
         if (pointer->isTouch && !seen) {
             vanished.push_back(id);
         }

@@ -236,11 +236,12 @@ Json WriteValue(const T& value) {
 
 // The JSON value of a text, keys in the text's order so a JSON-valued field (the envelope's `data`)
 // reads back as it was written. Malformed text throws `RecordFormatError` too, so a caller has one
-// error type to catch.
+// error type to catch; that includes a number too large for a double ("1e400"), which the JSON
+// library reports as out of range rather than as a parse error.
 inline nlohmann::ordered_json ParseText(std::string_view text) {
     try {
         return nlohmann::ordered_json::parse(text);
-    } catch (const nlohmann::ordered_json::parse_error& error) {
+    } catch (const nlohmann::ordered_json::exception& error) {
         throw RecordFormatError("", std::string("not JSON: ") + error.what());
     }
 }
