@@ -33,7 +33,7 @@ fi
 
 ./scripts/install-deps.sh
 cmake --preset fuzz >/dev/null
-cmake --build build/fuzz -j3 --target "${targets[@]/#/fuzz_}"
+cmake --build build/fuzz --target "${targets[@]/#/fuzz_}"
 
 run_one() {
   local target="$1"

@@ -144,7 +144,8 @@ void Runtime::LoadSceneNow(const PendingLoad& load) {
         _activeScene = previousActive;
     }
     auto handlers = _sceneLoaded;
-    for (auto& [id, handler] : handlers) {
+    for (auto& entry : handlers) {
+        auto& handler = entry.second;
         CallbackGuard::Run("A scene-loaded handler",
                            [&handler, &scene, &load] { handler(scene, load.mode); });
     }
