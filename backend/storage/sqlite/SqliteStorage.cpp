@@ -91,6 +91,7 @@ std::unique_ptr<SqliteConnection> SqliteStorage::Acquire() {
 void SqliteStorage::Release(std::unique_ptr<SqliteConnection> connection, bool writer) {
     if (writer) {
         _writer = std::move(connection);  // the releasing transaction still holds _writeLock
+        ++_writeGeneration;
         return;
     }
     if (connection) {
@@ -141,6 +142,7 @@ bool SqliteStorage::EndWriteBatch() {
             _writer.reset();  // an unknown state: open afresh for the next writer
         }
     }
+    ++_writeGeneration;
     _batchThread = {};
     _batchLock.unlock();
     _batchLock = std::unique_lock<std::mutex>();
