@@ -27,7 +27,13 @@ void ProfileAnswerCache::Keep(const storage::TokenHash& token, uint64_t generati
     Shard& shard = ShardOf(token);
     std::lock_guard lock(shard.lock);
     if (shard.entries.size() >= MaxEntriesPerShard && !shard.entries.contains(token)) {
-        shard.entries.clear();
+        // Only entries of this generation and second can still be used.
+        std::erase_if(shard.entries, [&](const auto& entry) {
+            return entry.second.generation != generation || entry.second.now != now;
+        });
+        if (shard.entries.size() >= MaxEntriesPerShard) {
+            shard.entries.clear();
+        }
     }
     shard.entries[token] = Entry{generation, now, std::move(answer)};
 }

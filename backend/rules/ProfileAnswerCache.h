@@ -22,8 +22,9 @@ class ProfileAnswerCache {
   public:
     using Answer = Script::Profile::GetProfileResponseDto;
 
-    // Entries kept per shard before the shard starts afresh (one entry per token in use).
-    static constexpr std::size_t MaxEntriesPerShard = 1024;
+    // Tokens kept per shard (each with a whole profile answer); a full shard first drops the entries
+    // that can no longer be used, and starts afresh when all of them still can.
+    static constexpr std::size_t MaxEntriesPerShard = 256;
 
     // The kept answer of `token` (its hash) when it was read at `generation` and `now`.
     std::shared_ptr<const Answer> Find(const storage::TokenHash& token, uint64_t generation, int64_t now);
