@@ -41,12 +41,25 @@ Outcome<GetProfileResponseDto> AnswerWithProfile(CallerSession& session, int64_t
 }  // namespace
 
 Outcome<GetProfileResponseDto> AuthRules::Load(const Credentials& credentials) {
+    if (!Tokens::IsHex(credentials.token, Tokens::TokenLength)) {
+        return Fail(ErrorCode::NotFound, "no profile for this token", "Profile not found");
+    }
+    const storage::TokenHash hash = Tokens::Hash(credentials.token);
+    const int64_t now = _context.clock.Now();
+    // Seen before the read begins: a write that the read misses moves it on afterwards.
+    const uint64_t generation = _context.storage.WriteGeneration();
+    if (const auto kept = _answers.Find(hash, generation, now)) {
+        return GetProfileResponseDto(*kept);
+    }
     auto transaction = _context.storage.Read();
-    const auto profileId = Authentication::ProfileOf(*transaction, credentials.token);
+    const auto profileId = Authentication::ProfileOf(*transaction, hash);
     if (!profileId.has_value()) {
         return Fail(ErrorCode::NotFound, "no profile for this token", "Profile not found");
     }
-    return ProfileView::Response(*transaction, *profileId, credentials.token, _context.clock.Now());
+    auto answer = std::make_shared<const GetProfileResponseDto>(
+        ProfileView::Response(*transaction, *profileId, credentials.token, now));
+    _answers.Keep(hash, generation, now, answer);
+    return GetProfileResponseDto(*answer);
 }
 
 Outcome<GetProfileResponseDto> AuthRules::Import(const Credentials& credentials,

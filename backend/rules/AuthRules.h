@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/rules/ApiError.h"
+#include "backend/rules/ProfileAnswerCache.h"
 #include "backend/rules/RateLimiter.h"
 #include "backend/rules/RulesContext.h"
 #include "game/profile/records/WireRecords.h"
@@ -42,6 +43,8 @@ class AuthRules {
     RulesContext& _context;
     RateLimiter _importsPerDevice;
     RateLimiter _importsPerAddress;
+    // Repeated loads of an unchanged profile within one second answer without a database read.
+    ProfileAnswerCache _answers;
 };
 
 }  // namespace backend::rules

@@ -8,7 +8,11 @@ std::optional<int64_t> Authentication::ProfileOf(storage::Transaction& transacti
     if (!Tokens::IsHex(token, Tokens::TokenLength)) {
         return std::nullopt;
     }
-    const storage::TokenHash hash = Tokens::Hash(token);
+    return ProfileOf(transaction, Tokens::Hash(token));
+}
+
+std::optional<int64_t> Authentication::ProfileOf(storage::Transaction& transaction,
+                                                 const storage::TokenHash& hash) {
     const auto row = transaction.FindToken(hash);
     // The index found the row by its hash; comparing the whole hash again in constant time keeps the
     // check itself free of early exits, whatever the database does.

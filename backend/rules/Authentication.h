@@ -13,6 +13,9 @@ class Authentication {
     // The profile a user token belongs to; nothing for an absent, malformed or unknown token. The device
     // id plays no part: it is never a login.
     static std::optional<int64_t> ProfileOf(storage::Transaction& transaction, std::string_view token);
+    // The same for a well-formed token already hashed (Tokens::Hash).
+    static std::optional<int64_t> ProfileOf(storage::Transaction& transaction,
+                                            const storage::TokenHash& hash);
 };
 
 }  // namespace backend::rules

@@ -149,6 +149,11 @@ class Storage {
     virtual std::unique_ptr<Transaction> Read() = 0;
     virtual std::unique_ptr<Transaction> Write() = 0;
 
+    // Moves on whenever a write transaction ends (committed or not) and whenever a write batch ends,
+    // before the writer answers. An answer built from a read that began after one value was seen stays
+    // true only while the value is still that one.
+    virtual uint64_t WriteGeneration() const = 0;
+
     // Group commit. Between the two calls, made on one thread, the write transactions that thread opens
     // run inside one database transaction: each keeps its own all-or-nothing effect (a savepoint: a
     // transaction dropped without Commit() leaves nothing), and all of them become durable together at

@@ -26,6 +26,7 @@ class GroupCountingStorage final : public backend::storage::Storage {
         EXPECT_TRUE(open.exchange(false));
         return !refuseCommit.load();
     }
+    uint64_t WriteGeneration() const override { return static_cast<uint64_t>(groups.load()); }
 
     std::atomic<bool> open{false};
     std::atomic<int> groups{0};

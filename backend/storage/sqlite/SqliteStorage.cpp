@@ -91,6 +91,7 @@ std::unique_ptr<SqliteConnection> SqliteStorage::Acquire() {
 void SqliteStorage::Release(std::unique_ptr<SqliteConnection> connection, bool writer) {
     if (writer) {
         _writer = std::move(connection);  // the releasing transaction still holds _writeLock
+        ++_writeGeneration;
         return;
     }
     if (connection) {
@@ -141,6 +142,7 @@ bool SqliteStorage::EndWriteBatch() {
             _writer.reset();  // an unknown state: open afresh for the next writer
         }
     }
+    ++_writeGeneration;
     // Taken out of the member before the unlock: the next writer writes `_batchLock` as soon as it may.
     std::unique_lock<std::mutex> held = std::move(_batchLock);
     _batchThread = std::thread::id{};

@@ -43,6 +43,7 @@ class SqliteStorage final : public Storage {
     std::unique_ptr<Transaction> Write() override;
     void BeginWriteBatch() override;
     bool EndWriteBatch() override;
+    uint64_t WriteGeneration() const override { return _writeGeneration.load(); }
 
     // Takes a connection back from a transaction; an empty one (closed after a failure) is replaced
     // when next needed.
@@ -67,6 +68,7 @@ class SqliteStorage final : public Storage {
     std::unique_lock<std::mutex> _batchLock{};
     std::atomic<std::thread::id> _batchThread{};
     bool _batchBroken = false;
+    std::atomic<uint64_t> _writeGeneration{0};
 
     std::mutex _checkpointLock{};
     std::condition_variable _checkpointWake{};
