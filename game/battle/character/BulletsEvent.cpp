@@ -7,6 +7,7 @@
 #include "engine/realtime/RealtimeClient.h"
 #include "game/battle/character/CharacterDependencies.h"
 #include "game/battle/character/CharacterHealth.h"
+#include "game/battle/character/ExplosibleObject.h"
 #include "game/battle/flow/GameState.h"
 #include "game/foundation/MatchModeExtensions.h"
 
@@ -34,8 +35,12 @@ void BulletsEvent::OnParticleCollision(engine::GameObject& other) {
     }
     if (CharacterDependencies* target = other.GetComponent<CharacterDependencies>()) {
         HitCharacter(*target, other);
+        return;
     }
-    // Props that explode and the tutorial's targets take hits here once the map objects carry them.
+    if (Weapons::ExplosibleObject* prop = other.GetComponent<Weapons::ExplosibleObject>()) {
+        prop->HitObject(ownerViewId, _isOffineAndMainPlayer);
+    }
+    // The tutorial's targets take their hits here once the tutorial map's scripts exist.
 }
 
 void BulletsEvent::HitCharacter(CharacterDependencies& target, engine::GameObject& other) {

@@ -13,6 +13,7 @@
 #include "engine/ui/Image.h"
 #include "game/battle/character/CharacterHealth.h"
 #include "game/battle/character/CharacterWeapon.h"
+#include "game/battle/character/ExplosibleObject.h"
 #include "game/battle/character/WeaponMountPoint.h"
 #include "game/battle/installers/BulletColorInstaller.h"
 #include "game/battle/view/CharacterViewHeathBar.h"
@@ -109,6 +110,33 @@ TEST_F(BulletsEventTest, OnlyObjectsTaggedShootableAreHit) {
     weapon.Shoot();
     runtime.Advance(0.3);
     EXPECT_EQ(target.GetComponent<CharacterHealth>()->CurrentHealth.Value(), 100000);
+}
+
+TEST_F(BulletsEventTest, AShootablePropCountsEachHitWithTheShootersIdAndAnUntaggedOneNone) {
+    struct Case {
+        const char* tag;
+        int hits;
+    };
+    for (const Case& c : {Case{"Shootable", 1}, Case{"Untagged", 0}}) {
+        SCOPED_TRACE(c.tag);
+        engine::GameObject& barrel = engine::GameObject::Create("Barrel");
+        barrel.GetTransform().SetPosition({0.f, 1.f, 3.f});
+        barrel.AddComponent<engine::BoxCollider>().SetSize({1.f, 2.f, 1.f});
+        barrel.SetTag(c.tag);
+        auto& prop = barrel.AddComponent<Script::Weapons::ExplosibleObject>();
+        CharacterWeapon& weapon = Shooter(Kar98kId, 0);
+        Frames();
+        weapon.Shoot();
+        runtime.Advance(0.3);
+        EXPECT_EQ(prop.hitTimes, c.hits);
+        EXPECT_FALSE(prop.exploded);
+        if (c.hits > 0) {
+            EXPECT_EQ(prop.OwnerViewId(), weapon.Bullets().front()->ownerViewId);
+        }
+        engine::Objects::Destroy(weapon.GetGameObject().GetTransform().Root().GetGameObject());
+        engine::Objects::Destroy(barrel);
+        Frames();
+    }
 }
 
 TEST_F(BulletsEventTest, ABotShowsAColouredBarThatKeepsASliverUntilDeath) {
