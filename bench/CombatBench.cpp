@@ -1,8 +1,9 @@
 // One fixed step of a 16-soldier fight on a shipped map with the game's own soldiers: eight duels of bots
-// of the two teams, each holding the trigger of an endless-reserve submachine gun aimed at its opponent. The
-// step covers everything the fight runs: physics, bullet particles and their collisions, the damage routine
-// and the soldiers' components. Compare with BM_PhysicsBattleFixedStep, whose stand-in soldiers only walk and
-// shoot.
+// of the two teams, each holding the trigger of an endless-reserve submachine gun aimed at its opponent,
+// and a grenade thrown at an opponent every half second, so that a few are always in flight. The step
+// covers everything the fight runs: physics, bullet particles and their collisions, grenade arcs,
+// explosions, the damage routine and the soldiers' components. Compare with BM_PhysicsBattleFixedStep, whose
+// stand-in soldiers only walk and shoot.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -15,8 +16,10 @@
 #include "game/battle/character/CharacterDependencies.h"
 #include "game/battle/character/CharacterHealth.h"
 #include "game/battle/character/CharacterWeapon.h"
+#include "game/battle/character/GrenadeController.h"
 #include "game/battle/character/WeaponMountPoint.h"
 #include "game/battle/flow/GameState.h"
+#include "game/battle/flow/GrenadePool.h"
 #include "game/content/Characters.h"
 #include "game/content/GameContent.h"
 #include "game/content/Maps.h"
@@ -34,6 +37,15 @@ constexpr int PpshId = 10;
 // Enough that nobody dies however long the benchmark runs.
 constexpr int EndlessHealth = 1'000'000'000;
 constexpr float DuelDistance = 7.f;
+// Steps of 20 ms between two grenade throws.
+constexpr int GrenadeEverySteps = 25;
+
+struct Thrower {
+    CharacterDependencies* hub;
+    Vector3 at;
+    Vector3 facing;
+    Script::Enums::Team team;
+};
 
 void BM_CombatFixedStep(benchmark::State& state) {
     engine::testing::SteppedRuntime runtime(
@@ -52,6 +64,7 @@ void BM_CombatFixedStep(benchmark::State& state) {
     }
     std::vector<CharacterHealth*> healths;
     std::vector<Script::Characters::CharacterWeapon*> weapons;
+    std::vector<Thrower> throwers;
     GameObject* root = GameObject::Find(Script::Content::CharactersRootName);
     const auto spawn = [&](Vector3 at, Vector3 facing, Script::Enums::Team team) {
         GameObject* soldier = engine::Objects::Instantiate(
@@ -68,6 +81,7 @@ void BM_CombatFixedStep(benchmark::State& state) {
         hub.weapons->InstallWeapon(PpshId, 1, false, true);
         hub.weapons->StartFire();
         weapons.push_back(hub.weapons->ActiveWeapon.Get());
+        throwers.push_back({&hub, at, facing, team});
     };
     for (int duel = 0; duel < PerTeam; ++duel) {
         const Vector3 at = points->Children()[static_cast<std::size_t>(2 * duel)]->GetTransform().Position();
@@ -77,7 +91,26 @@ void BM_CombatFixedStep(benchmark::State& state) {
     }
     runtime.StepFrames(50);  // land everyone and fill the air with bullets
 
+    Script::Pools::GrenadePool* grenades = Script::Pools::GrenadePool::instance.Get();
+    if (grenades == nullptr) {
+        state.SkipWithError("the map has no grenade pool");
+        return;
+    }
+    int step = 0;
+    std::size_t next = 0;
+    int thrown = 0;
     for (auto _ : state) {
+        if (++step % GrenadeEverySteps == 0) {
+            const Thrower& thrower = throwers[next];
+            next = (next + 1) % throwers.size();
+            const Vector3 start = thrower.at + Vector3{0.f, 1.5f, 0.f};
+            if (engine::Transform* grenade = grenades->GetAndActive(start)) {
+                grenade->GetGameObject().GetComponent<Script::Weapons::GrenadeController>()->LaunchGrenade(
+                    start, thrower.facing, DuelDistance, thrower.hub->hashCode, false, thrower.team, 0,
+                    false);
+                ++thrown;
+            }
+        }
         runtime->Step();
     }
 
@@ -90,6 +123,7 @@ void BM_CombatFixedStep(benchmark::State& state) {
         fired += weapon->bullets->EmittedCount();
     }
     state.counters["bulletsFired"] = fired;
+    state.counters["grenadesThrown"] = thrown;
     state.counters["soldiers"] = static_cast<double>(healths.size());
     state.counters["damageDealt"] = static_cast<double>(damage);
     state.counters["stepsPerSecond"] =
