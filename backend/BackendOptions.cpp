@@ -95,6 +95,14 @@ std::optional<BackendOptions> BackendOptions::Parse(int argc, const char* const*
                    "An end report sooner than this after the start earns nothing")
         ->check(CLI::Range(0, 3600))
         ->capture_default_str();
+    app.add_option("--imports-per-device", options.importsPerDevice,
+                   "New profiles one device may import an hour")
+        ->check(CLI::Range(1, 1'000'000))
+        ->capture_default_str();
+    app.add_option("--imports-per-address", options.importsPerAddress,
+                   "New profiles one caller address may import a minute")
+        ->check(CLI::Range(1, 1'000'000))
+        ->capture_default_str();
     app.add_option("--threads", options.threads,
                    "Server I/O threads (every read runs on one); 0 for one per core")
         ->capture_default_str();

@@ -31,6 +31,9 @@ struct BackendOptions {
                                                                  {2, {"1.0.", "1.1."}}};
     std::string sdkSecret = DefaultSdkSecret;
     int32_t minFightSeconds = 10;
+    // New profiles one device may import an hour, and one caller address a minute.
+    int32_t importsPerDevice = 10;
+    int32_t importsPerAddress = 120;
     std::size_t threads = 0;             // 0: one per core
     std::size_t writeThreads = 0;        // threads for requests waiting to write; 0: 64
     std::string synchronous = "NORMAL";  // SQLite: NORMAL or FULL

@@ -17,7 +17,7 @@ struct BackendService::Parts {
           receipts(options.sdkSecret),
           context{storage, *clock, socialTokens, receipts,
                   rules::RulesSettings{options.acceptedVersions, options.minFightSeconds, true, true,
-                                       options.apiKey}},
+                                       options.apiKey, options.importsPerDevice, options.importsPerAddress}},
           rules(context),
           api(http::ApiSettings{options.apiKey, 64 * 1024, options.writeBatch}, rules, storage),
           server(ServerOptions(options), api) {}

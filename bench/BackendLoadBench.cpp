@@ -240,7 +240,8 @@ test_support::BackendProcess& Backend(bool batched = true) {
     const auto make = [](const char* batch) {
         test_support::BackendProcess::Options options;
         options.apiKey = "benchky";
-        options.extraArguments = {"--write-batch", batch};
+        // Every benchmark player is imported from this one address, far more than a minute's limit allows.
+        options.extraArguments = {"--write-batch", batch, "--imports-per-address", "1000000"};
         // More server settings for an experiment, e.g. BACKEND_BENCH_SERVER_ARGS="--write-threads 8".
         if (const char* more = std::getenv("BACKEND_BENCH_SERVER_ARGS")) {
             std::istringstream words(more);

@@ -12,17 +12,15 @@ namespace backend::rules {
 // changes of the profile screen (tutorial, nickname, crown, social link).
 class AuthRules {
   public:
-    // New profiles one device and one address may make: an import needs no token, and each one is a
-    // write. A resent import (the same body) makes none and is not counted.
-    static constexpr int32_t ImportsPerDevice = 10;
+    // The windows of the settings' import limits. A resent import (the same body) makes no profile and
+    // is not counted.
     static constexpr int64_t ImportDeviceWindowSeconds = 3600;
-    static constexpr int32_t ImportsPerAddress = 120;
     static constexpr int64_t ImportAddressWindowSeconds = 60;
 
     explicit AuthRules(RulesContext& context)
         : _context(context),
-          _importsPerDevice(ImportsPerDevice, ImportDeviceWindowSeconds),
-          _importsPerAddress(ImportsPerAddress, ImportAddressWindowSeconds) {}
+          _importsPerDevice(context.settings.importsPerDevice, ImportDeviceWindowSeconds),
+          _importsPerAddress(context.settings.importsPerAddress, ImportAddressWindowSeconds) {}
 
     // No token, or an unknown one: 404, which the client answers with an import.
     Outcome<Script::Profile::GetProfileResponseDto> Load(const Credentials& credentials);

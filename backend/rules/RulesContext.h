@@ -21,6 +21,10 @@ struct RulesSettings {
     bool allowFaceBook = true;
     // The configured "X-ApiKey": a report that quotes it is stored with it redacted.
     std::string apiKey{};
+    // New profiles one device may import an hour and one caller address a minute (an import needs no
+    // token, and each is a write).
+    int32_t importsPerDevice = 10;
+    int32_t importsPerAddress = 120;
 };
 
 // What every rule works with. The references outlive the rules.

@@ -47,6 +47,8 @@ TEST(BackendOptionsTest, DefaultsBindLoopbackWithTheDocumentedKey) {
     EXPECT_TRUE(options->tlsCertificate.empty());
     EXPECT_EQ(options->acceptedVersions.at(1), (std::vector<std::string>{"1.0.", "1.1."}));
     EXPECT_TRUE(options->accessLog);
+    EXPECT_EQ(options->importsPerDevice, 10);
+    EXPECT_EQ(options->importsPerAddress, 120);
 }
 
 TEST(BackendOptionsTest, TheEnvironmentSetsWhatTheCommandLineLeavesOpen) {
@@ -94,6 +96,8 @@ TEST(BackendOptionsTest, BadCommandLinesAreRefused) {
         {"--api-key", ""},
         {"--synchronous", "OFF"},
         {"--min-fight-seconds", "-1"},
+        {"--imports-per-address", "0"},
+        {"--imports-per-device", "0"},
         {"--no-such-option"},
     };
     for (const auto& arguments : refused) {

@@ -169,7 +169,7 @@ TEST_F(ProfileRulesTest, ImportsFloodingFromOneAddressOrDeviceAreRefusedButResen
     int made = 0;
     int index = 0;
     Answer refused;
-    for (int i = 0; i < AuthRules::ImportsPerAddress + 5; ++i) {
+    for (int i = 0; i < backend::rules::RulesSettings{}.importsPerAddress + 5; ++i) {
         const Answer answer = request("rotating-" + std::to_string(i), "203.0.113.7", ++index);
         if (answer.Ok()) {
             ++made;
@@ -177,16 +177,16 @@ TEST_F(ProfileRulesTest, ImportsFloodingFromOneAddressOrDeviceAreRefusedButResen
             refused = answer;
         }
     }
-    EXPECT_EQ(made, AuthRules::ImportsPerAddress);
+    EXPECT_EQ(made, backend::rules::RulesSettings{}.importsPerAddress);
     EXPECT_EQ(refused.Code(), backend::rules::ErrorCode::RateLimited);
     EXPECT_TRUE(request("fresh", "203.0.113.8", ++index).Ok()) << "another address is not affected";
 
     // One device from rotating addresses; its resends of a profile it made are still answered.
     int byDevice = 0;
-    for (int i = 0; i < AuthRules::ImportsPerDevice + 5; ++i) {
+    for (int i = 0; i < backend::rules::RulesSettings{}.importsPerDevice + 5; ++i) {
         byDevice += request("one-device", "198.51.100." + std::to_string(i), 1000 + i).Ok() ? 1 : 0;
     }
-    EXPECT_EQ(byDevice, AuthRules::ImportsPerDevice);
+    EXPECT_EQ(byDevice, backend::rules::RulesSettings{}.importsPerDevice);
     EXPECT_TRUE(request("one-device", "198.51.100.200", 1000).Ok()) << "a resend makes no new profile";
 
     _backend.Clock().Advance(AuthRules::ImportDeviceWindowSeconds);
