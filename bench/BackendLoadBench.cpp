@@ -34,6 +34,7 @@
 #include "game/profile/records/Hasher.h"
 #include "tests/support/BackendProcess.h"
 #include "tests/support/LoopbackHttpClient.h"
+#include "tests/support/PlayerImport.h"
 
 namespace {
 
@@ -270,30 +271,7 @@ class PlayerClient : public LoadClient {
     }
 
     void Setup() override {
-        const nlohmann::json import = {{"isTutorialCompleted", true},
-                                       {"playerCharacterFraction", 0},
-                                       {"playerHaveFraction", false},
-                                       {"playerCharacterSelectedLevel", 0},
-                                       {"playerCharacterMaxLevel", 0},
-                                       {"playerWeaponsList", nlohmann::json::array()},
-                                       {"playerSelectedWeapon", 0},
-                                       {"playerTotalBattles", 0},
-                                       {"playerWins", 0},
-                                       {"playerLoses", 0},
-                                       {"playerHaveOfferAtBattles", 0},
-                                       {"playerLevel", 1},
-                                       {"playerGrenadeMaxCount", 1},
-                                       {"playerAidMaxCount", 1},
-                                       {"playerCoinMultiplier", 1},
-                                       {"playerTalentsPoints", 0},
-                                       {"playerExperience", 0},
-                                       {"playerCriticalChance", 20},
-                                       {"playerName", ""},
-                                       {"playerSoftCurrency", 0},
-                                       {"playerDeadWithoutAds", 0},
-                                       {"playerWinsWithoutAds", 0},
-                                       {"winStreakCount", 0},
-                                       {"playerLevelExperienceProgress", 0}};
+        const nlohmann::json import = test_support::NewPlayerImportBody("", true);
         const auto imported = _client.Post("/api/auth/import", import.dump());
         _token = nlohmann::json::parse(imported.body).at("data").at("token");
         _headers = {{"X-UserToken", _token}};

@@ -4,6 +4,7 @@
 
 #include "backend/rules/Tokens.h"
 #include "game/profile/records/Hasher.h"
+#include "tests/support/PlayerImport.h"
 
 namespace backend_tests {
 
@@ -24,30 +25,7 @@ int32_t Answer::Balance(const nlohmann::json& wallets, int32_t type) {
 }
 
 nlohmann::json NewPlayerImport(const std::string& name) {
-    return {{"isTutorialCompleted", false},
-            {"playerCharacterFraction", 0},
-            {"playerHaveFraction", false},
-            {"playerCharacterSelectedLevel", 0},
-            {"playerCharacterMaxLevel", 0},
-            {"playerWeaponsList", nlohmann::json::array()},
-            {"playerSelectedWeapon", 0},
-            {"playerTotalBattles", 0},
-            {"playerWins", 0},
-            {"playerLoses", 0},
-            {"playerHaveOfferAtBattles", 0},
-            {"playerLevel", 1},
-            {"playerGrenadeMaxCount", 1},
-            {"playerAidMaxCount", 1},
-            {"playerCoinMultiplier", 1},
-            {"playerTalentsPoints", 0},
-            {"playerExperience", 0},
-            {"playerCriticalChance", 20},
-            {"playerName", name},
-            {"playerSoftCurrency", 0},
-            {"playerDeadWithoutAds", 0},
-            {"playerWinsWithoutAds", 0},
-            {"winStreakCount", 0},
-            {"playerLevelExperienceProgress", 0}};
+    return test_support::NewPlayerImportBody(name);
 }
 
 std::string NewFightId() {

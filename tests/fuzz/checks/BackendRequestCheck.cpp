@@ -27,6 +27,7 @@
 #include "backend/storage/sqlite/SqliteStorage.h"
 #include "game/profile/records/Hasher.h"
 #include "tests/fuzz/checks/FuzzCheck.h"
+#include "tests/support/PlayerImport.h"
 
 namespace fuzz_checks {
 namespace {
@@ -217,30 +218,7 @@ class Backend {
 
     void Seed() {
         _token.clear();
-        const nlohmann::json import = {{"isTutorialCompleted", false},
-                                       {"playerCharacterFraction", 0},
-                                       {"playerHaveFraction", false},
-                                       {"playerCharacterSelectedLevel", 0},
-                                       {"playerCharacterMaxLevel", 0},
-                                       {"playerWeaponsList", nlohmann::json::array()},
-                                       {"playerSelectedWeapon", 0},
-                                       {"playerTotalBattles", 0},
-                                       {"playerWins", 0},
-                                       {"playerLoses", 0},
-                                       {"playerHaveOfferAtBattles", 0},
-                                       {"playerLevel", 1},
-                                       {"playerGrenadeMaxCount", 1},
-                                       {"playerAidMaxCount", 1},
-                                       {"playerCoinMultiplier", 1},
-                                       {"playerTalentsPoints", 0},
-                                       {"playerExperience", 0},
-                                       {"playerCriticalChance", 20},
-                                       {"playerName", "Player_100001"},
-                                       {"playerSoftCurrency", 0},
-                                       {"playerDeadWithoutAds", 0},
-                                       {"playerWinsWithoutAds", 0},
-                                       {"winStreakCount", 0},
-                                       {"playerLevelExperienceProgress", 0}};
+        const nlohmann::json import = test_support::NewPlayerImportBody("Player_100001");
         _token = Data(Request("POST", "/api/auth/import", import.dump())).at("token");
         Data(Request("POST", "/api/character/create", R"({"fraction":0})"));
         const nlohmann::json profile = Data(Request("GET", "/api/auth", ""));
