@@ -126,26 +126,17 @@ InProcessBackend::InProcessBackend(int32_t minFightSeconds) {
     }
     _folder = pattern;
     _clock = std::make_shared<backend::rules::ManualClock>(StartTime);
-    _storage = std::make_unique<backend::storage::sqlite::SqliteStorage>(
-        backend::storage::sqlite::SqliteStorage::Options{(_folder / "backend.db").string()});
-    _social = std::make_unique<backend::rules::LocalSocialTokenVerifier>(SdkSecret);
-    _receipts = std::make_unique<backend::rules::LocalReceiptVerifier>(SdkSecret);
     backend::rules::RulesSettings settings;
     settings.acceptedVersions = {{1, {"1.0.", "1.1."}}, {2, {"1.1."}}};
     settings.minFightSeconds = minFightSeconds;
     settings.apiKey = ApiKey;
-    _context = std::make_unique<backend::rules::RulesContext>(
-        backend::rules::RulesContext{*_storage, *_clock, *_social, *_receipts, settings});
-    _rules = std::make_unique<backend::rules::GameRules>(*_context);
-    _api =
-        std::make_unique<backend::http::ApiService>(backend::http::ApiSettings{ApiKey}, *_rules, *_storage);
+    _service = std::make_unique<test_support::InProcessService>(
+        backend::storage::sqlite::SqliteStorage::Options{(_folder / "backend.db").string()}, *_clock,
+        SdkSecret, settings, ApiKey);
 }
 
 InProcessBackend::~InProcessBackend() {
-    _api.reset();
-    _rules.reset();
-    _context.reset();
-    _storage.reset();
+    _service.reset();
     std::error_code ignored;
     std::filesystem::remove_all(_folder, ignored);
 }
@@ -168,7 +159,7 @@ backend::http::ApiRequest InProcessBackend::Request(const std::string& method, c
 }
 
 Answer InProcessBackend::Send(const backend::http::ApiRequest& request) {
-    const backend::http::ApiAnswer answer = _api->Handle(request);
+    const backend::http::ApiAnswer answer = _service->api.Handle(request);
     return Answer{answer.status, nlohmann::json::parse(answer.body, nullptr, false)};
 }
 

@@ -16,6 +16,7 @@
 #include "backend/rules/Clock.h"
 #include "backend/rules/GameRules.h"
 #include "backend/storage/sqlite/SqliteStorage.h"
+#include "tests/support/InProcessService.h"
 #include "tests/support/LoopbackHttpClient.h"
 
 namespace backend_tests {
@@ -82,18 +83,13 @@ class InProcessBackend : public Caller {
                                       const std::string& deviceId = {}) const;
 
     backend::rules::ManualClock& Clock() { return *_clock; }
-    backend::storage::Storage& Storage() { return *_storage; }
+    backend::storage::Storage& Storage() { return _service->storage; }
     std::string DatabasePath() const { return (_folder / "backend.db").string(); }
 
   private:
     std::filesystem::path _folder;
     std::shared_ptr<backend::rules::ManualClock> _clock;
-    std::unique_ptr<backend::storage::sqlite::SqliteStorage> _storage;
-    std::unique_ptr<backend::rules::LocalSocialTokenVerifier> _social;
-    std::unique_ptr<backend::rules::LocalReceiptVerifier> _receipts;
-    std::unique_ptr<backend::rules::RulesContext> _context;
-    std::unique_ptr<backend::rules::GameRules> _rules;
-    std::unique_ptr<backend::http::ApiService> _api;
+    std::unique_ptr<test_support::InProcessService> _service;
 };
 
 // The real server over one keep-alive connection.

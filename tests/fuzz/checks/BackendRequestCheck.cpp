@@ -27,6 +27,7 @@
 #include "backend/storage/sqlite/SqliteStorage.h"
 #include "game/profile/records/Hasher.h"
 #include "tests/fuzz/checks/FuzzCheck.h"
+#include "tests/support/InProcessService.h"
 #include "tests/support/PlayerImport.h"
 
 namespace fuzz_checks {
@@ -138,8 +139,8 @@ class Backend {
         std::filesystem::remove_all(_folder, ignored);
     }
 
-    ApiAnswer Handle(const ApiRequest& request) const { return _api->Handle(request); }
-    const backend::http::Route* Find(std::string_view path) const { return _api->Find(path); }
+    ApiAnswer Handle(const ApiRequest& request) const { return _service->api.Handle(request); }
+    const backend::http::Route* Find(std::string_view path) const { return _service->api.Find(path); }
     uint64_t Checksum() { return _reader->Checksum(); }
 
     // Back to the seeded database and fresh in-memory state.
@@ -179,28 +180,17 @@ class Backend {
         // or ending is invisible to the per-input leak check, which then reports it as leaked.
         backend::storage::sqlite::SqliteStorage::Options options{Working().string()};
         options.checkpointInterval = std::chrono::hours(24);
-        _storage = std::make_unique<backend::storage::sqlite::SqliteStorage>(options);
-        _social = std::make_unique<backend::rules::LocalSocialTokenVerifier>(SdkSecret);
-        _receipts = std::make_unique<backend::rules::LocalReceiptVerifier>(SdkSecret);
         backend::rules::RulesSettings settings;
         settings.acceptedVersions = {{1, {"1.0.", "1.1."}}, {2, {"1.1."}}};
         settings.minFightSeconds = 0;
-        _context = std::make_unique<backend::rules::RulesContext>(
-            backend::rules::RulesContext{*_storage, *_clock, *_social, *_receipts, settings});
-        _rules = std::make_unique<backend::rules::GameRules>(*_context);
-        _api = std::make_unique<backend::http::ApiService>(backend::http::ApiSettings{ApiKey}, *_rules,
-                                                           *_storage);
+        _service =
+            std::make_unique<test_support::InProcessService>(options, *_clock, SdkSecret, settings, ApiKey);
         _reader = std::make_unique<ContentReader>(Working());
     }
 
     void Close() {
         _reader.reset();
-        _api.reset();
-        _rules.reset();
-        _context.reset();
-        _receipts.reset();
-        _social.reset();
-        _storage.reset();
+        _service.reset();
         _clock.reset();
         std::error_code ignored;
         std::filesystem::remove(Working().string() + "-wal", ignored);
@@ -208,7 +198,7 @@ class Backend {
     }
 
     nlohmann::json Data(const ApiRequest& request) const {
-        const ApiAnswer answer = _api->Handle(request);
+        const ApiAnswer answer = _service->api.Handle(request);
         const auto json = nlohmann::json::parse(answer.body, nullptr, false);
         if (!json.is_object() || !json.value("success", false)) {
             throw std::runtime_error("seeding " + request.path + " failed: " + answer.body);
@@ -236,12 +226,7 @@ class Backend {
 
     std::filesystem::path _folder;
     std::unique_ptr<backend::rules::ManualClock> _clock;
-    std::unique_ptr<backend::storage::sqlite::SqliteStorage> _storage;
-    std::unique_ptr<backend::rules::LocalSocialTokenVerifier> _social;
-    std::unique_ptr<backend::rules::LocalReceiptVerifier> _receipts;
-    std::unique_ptr<backend::rules::RulesContext> _context;
-    std::unique_ptr<backend::rules::GameRules> _rules;
-    std::unique_ptr<backend::http::ApiService> _api;
+    std::unique_ptr<test_support::InProcessService> _service;
     std::unique_ptr<ContentReader> _reader;
     std::string _token;
     std::string _characterId;
