@@ -3,7 +3,13 @@
 #include <map>
 
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "game/foundation/Enums.h"
+
+namespace engine {
+class Transform;
+}
 
 namespace Script::Characters {
 class CharacterDependencies;
@@ -14,8 +20,8 @@ namespace Script::Managers {
 // The battle map's registry of living characters, keyed by each hub's hashCode. Characters enter when
 // they become active and leave when they die or are disabled (CharacterActivity).
 //
-// Only the registry itself lives here so far; the target queries, the match referee and the room's team
-// loop build on it.
+// It answers the target queries of bots and of the spawner, referees the modes without respawn, and on
+// the room's master gives joining players their team and hands bots' slots over to joining humans.
 class ActiveCharactersManager : public engine::Component {
   public:
     // The scene's registry while it lives (null otherwise).
@@ -30,6 +36,32 @@ class ActiveCharactersManager : public engine::Component {
     void RemoveCharacter(Characters::CharacterDependencies& character);
     bool IsActive(int characterHashCode) const;
     int Count() const { return static_cast<int>(_characters.size()); }
+    // Every registered character recolours its health bar (a joining client learned its team).
+    void ReinitHealthBars();
+
+    // Queries; each excludes the asking character's own transform. "Nearest" is by horizontal distance;
+    // an enemy is a registered character of another team (so none in modes without teams).
+    engine::Transform* GetCloserTransform(engine::Vector3 fromPoint,
+                                          const engine::Transform* characterTransform) const;
+    engine::Transform* GetCloserTransformOfEnemyTeam(engine::Vector3 fromPoint,
+                                                     const engine::Transform* characterTransform,
+                                                     Enums::Team characterTeam) const;
+    // A random enemy whose squared 3D distance from fromPoint is below sqrRange.
+    engine::Transform* GetRandomTransformOfEnemyTeam(engine::Vector3 fromPoint,
+                                                     const engine::Transform* characterTransform,
+                                                     Enums::Team characterTeam, int sqrRange,
+                                                     bool& success) const;
+    engine::Transform* GetCloserTransformWithFlag(engine::Vector3 fromPoint,
+                                                  const engine::Transform* characterTransform,
+                                                  Enums::Team characterTeam) const;
+    // A random enemy at any distance.
+    engine::Transform* GetRandomTransformOfEnemyTeam(const engine::Transform* characterTransform,
+                                                     Enums::Team characterTeam) const;
+
+    bool IsNoMoreEnemies() const;
+    void OnMatchEnd();
+    // The appearance installer of another client's character copy installed it (master only acts).
+    void OnPlayerInstalled(Enums::Team team);
 
     void Awake() override;
     void OnDestroy() override;

@@ -1,25 +1,58 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
+#include "engine/async/Task.h"
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "game/battle/flow/BattlePlayer.h"
+#include "game/foundation/Enums.h"
+
+namespace engine {
+class Transform;
+}
 
 namespace Script::Managers {
 
-// The battle map's spawner of the local player's soldier. For now it carries what the damage routine
-// reads: the network object id of the local player's soldier when it was spawned online.
+// The battle map's spawner: builds the roster when the map starts, spawns the local player's soldier
+// and the bots at the map's spawn points, respawns characters in the modes with respawn and runs the
+// match countdown of the timed modes.
 class MapLocalSpawner : public engine::Component {
   public:
     static inline MapLocalSpawner* instance = nullptr;
 
+    // Network object id of the local player's soldier when it was spawned online; the damage routine
+    // credits damage and kills to the local player by it.
     std::optional<int> lastMainPlayerViewId;
 
-    void Awake() override { instance = this; }
-    void OnDestroy() override {
-        if (instance == this) {
-            instance = nullptr;
-        }
-    }
+    // Common spawn points (modes without teams), then those of team A and team B.
+    std::vector<engine::Transform*> spawnPoint;
+    std::vector<engine::Transform*> spawnPointTeamA;
+    std::vector<engine::Transform*> spawnPointTeamB;
+    engine::Transform* charactersRoot = nullptr;
+
+    // None in modes without teammates; else the local player's team when friendly, the other otherwise.
+    Enums::Team GetBotTeam(bool friendlyToMainPlayer) const;
+    engine::Vector3 GetPositionOfSpawnPoint(int pointIndex, Enums::Team team) const;
+
+    // Called by the registry when a character dies in a mode with respawn.
+    engine::Task<> TryReSpawnCharacter(int id, Enums::Team team);
+    void DisablePlayer(int id);
+    void DisablePlayerExcept(Enums::Team team, const std::vector<int>& ids);
+    const std::vector<Data::InBattlePlayer>& Players() const { return _players; }
+
+    // Spawn-point queries of the bots.
+    engine::Transform* GetRandomSpawnPointAsNavigationTarget() const;
+    engine::Transform* GetRandomSpawnPointIsBackwardFrom(engine::Transform& from) const;
+    engine::Transform* GetRandomSpawnPointIsBackwardFromOfTeam(engine::Transform& from,
+                                                               Enums::Team team) const;
+
+    void Awake() override;
+    void OnDestroy() override;
+
+  private:
+    std::vector<Data::InBattlePlayer> _players;
 };
 
 }  // namespace Script::Managers
