@@ -251,12 +251,17 @@ std::shared_ptr<const NavMeshBakedData> BakeNow(const NavMeshBuildSettings& sett
     config.detailSampleDist = 6.f * config.cs;
     config.detailSampleMaxError = config.ch;
     rcCalcBounds(soup.vertices.data(), soup.VertexCount(), config.bmin, config.bmax);
-    rcCalcGridSize(config.bmin, config.bmax, config.cs, &config.width, &config.height);
-    if (static_cast<long long>(config.width) * config.height > MaxGridCells) {
+    // The grid size is measured in doubles first: Recast's own count is an int and overflows for
+    // geometry far out (a map file may place an object a billion units away).
+    const double cellsX = (static_cast<double>(config.bmax[0]) - config.bmin[0]) / config.cs + 0.5;
+    const double cellsZ = (static_cast<double>(config.bmax[2]) - config.bmin[2]) / config.cs + 0.5;
+    if (!std::isfinite(cellsX) || !std::isfinite(cellsZ) ||
+        cellsX * cellsZ > static_cast<double>(MaxGridCells)) {
         Log::Error("[NavMeshBuilder] The geometry spans {0} x {1} voxels, more than a map can have",
-                   config.width, config.height);
+                   std::floor(cellsX), std::floor(cellsZ));
         return nullptr;
     }
+    rcCalcGridSize(config.bmin, config.bmax, config.cs, &config.width, &config.height);
 
     BakeContext context;
     RecastBuffers rc;
