@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/realtime/NetworkView.h"
 #include "engine/realtime/RealtimeClient.h"
@@ -25,6 +28,10 @@ struct LockState {
     const char* name;
     Script::Utils::Reactive<bool> CharacterDependencies::*state;
 };
+
+void PrintTo(const LockState& lock, std::ostream* out) {
+    *out << lock.name;
+}
 
 const LockState LockStates[] = {
     {"Healing", &CharacterDependencies::IsHealing},
