@@ -17,6 +17,7 @@
 #include "engine/realtime/NetworkView.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/battle/bots/BotAi.h"
 #include "game/battle/character/CharacterActivity.h"
 #include "game/battle/character/CharacterDependencies.h"
@@ -33,6 +34,7 @@
 #include "game/battle/controls/OnScreenTouchJoystickView.h"
 #include "game/battle/controls/PlayerLookAxis.h"
 #include "game/battle/controls/PlayerMovementAxises.h"
+#include "game/battle/hud/UiShowDamageValue.h"
 #include "game/battle/view/CharacterViewHeathBar.h"
 #include "game/content/Weapons.h"
 
@@ -167,6 +169,27 @@ engine::ui::Image& AddPicture(GameObject& object, Vector2 size) {
     return image;
 }
 
+// The ring of floating damage numbers; each label is placed at its hit's screen point when used.
+void BuildDamageValues(GameObject& root) {
+    GameObject& numbers = GameObject::CreateUi("DamageValues", &root.GetTransform());
+    engine::RectTransform& numbersRect = *numbers.GetRectTransform();
+    numbersRect.SetAnchorMin({0.f, 0.f});
+    numbersRect.SetAnchorMax({1.f, 1.f});
+    numbersRect.SetSizeDelta({0.f, 0.f});
+    for (int i = 0; i < DamageValueLabels; ++i) {
+        GameObject& label = GameObject::CreateUi("DamageValue" + std::to_string(i), &numbers.GetTransform());
+        label.GetRectTransform()->SetSizeDelta({160.f, 48.f});
+        auto& text = label.AddComponent<engine::ui::Text>();
+        text.SetSupportRichText(false);
+        text.SetFontSize(36);
+        // A number over a soldier must not swallow the press of a button or of the look area.
+        text.SetRaycastTarget(false);
+    }
+    auto& values = numbers.AddComponent<Ui::Battle::Hud::UiShowDamageValue>();
+    values.normalColor = {255, 236, 140, 255};
+    values.criticalColor = {255, 72, 48, 255};
+}
+
 void BuildTouchControls(GameObject& root) {
     root.AddComponent<engine::ui::Canvas>();
 
@@ -194,6 +217,8 @@ void BuildTouchControls(GameObject& root) {
     lookRect.SetSizeDelta({0.f, 0.f});
     look.AddComponent<Player::PlayerLookAxis>();
     look.AddComponent<Utils::Input::AbstractTouchAreaForLook>();
+
+    BuildDamageValues(root);
 }
 
 std::shared_ptr<const engine::AnimatorController> BuildSoldierAnimatorController() {

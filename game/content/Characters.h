@@ -13,8 +13,10 @@ namespace Script::Content {
 // The network object templates of the battle's soldiers.
 inline constexpr const char* MainPlayerTemplate = "MainPlayer";
 inline constexpr const char* AiPlayerTemplate = "AiPlayer";
-// The battle HUD's movement stick and look area, with their axis holders.
+// The battle HUD's movement stick and look area, with their axis holders, and the damage numbers.
 inline constexpr const char* TouchControlsTemplate = "Hud/TouchControls";
+// Damage numbers that can be on the screen at once.
+inline constexpr int DamageValueLabels = 8;
 
 // The physics layer of living characters (the dead move to "Default").
 inline constexpr const char* ShootableLayerName = "Shootable";

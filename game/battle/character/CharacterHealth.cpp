@@ -16,6 +16,7 @@
 #include "game/battle/character/CharacterDependencies.h"
 #include "game/battle/flow/GameState.h"
 #include "game/battle/flow/MapLocalSpawner.h"
+#include "game/battle/hud/UiShowDamageValue.h"
 #include "game/battle/view/CharacterViewHeathBar.h"
 #include "game/data/catalogue/AidStorage.h"
 #include "game/data/prefs/ProjectPrefsV2.h"
@@ -155,7 +156,10 @@ void CharacterHealth::TakeDamage(int damageValue, engine::Vector3 hitPoint, bool
         }
         Death(hitPoint);
     }
-    // The floating damage number belongs to the battle HUD, which is not on the maps yet.
+    if (const engine::Ref<Ui::Battle::Hud::UiShowDamageValue> numbers =
+            Ui::Battle::Hud::UiShowDamageValue::instance) {
+        numbers->ShowDamage(hitPoint, damage, isCritical);
+    }
 }
 
 void CharacterHealth::Death(engine::Vector3 hitPoint) {

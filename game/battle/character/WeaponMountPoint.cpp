@@ -10,6 +10,7 @@
 #include "game/battle/bots/BotAi.h"
 #include "game/battle/character/CharacterDependencies.h"
 #include "game/battle/character/CharacterWeapon.h"
+#include "game/battle/character/CharacterWeaponCommander.h"
 #include "game/battle/flow/GameState.h"
 #include "game/data/catalogue/WeaponStorage.h"
 #include "game/data/prefs/ProjectPrefs.h"
@@ -56,6 +57,14 @@ void WeaponMountPoint::InstallWeapon(int id, int weaponLevel, bool mainPlayer, b
         return;
     }
 
+    CharacterDependencies* hub = _dependencies.Get();
+    _mainPlayerWeaponCommander = {};
+    UnsubscribeLockStates();
+    if (mainPlayer && (!GameState::IsOnlineBattle() ||
+                       (hub != nullptr && hub->networkView && hub->networkView->IsMine()))) {
+        AddMainPlayerWeaponCommander(*object, hub);
+    }
+
     const auto& parameters = WeaponStorage::Parameters();
     const auto parameter = std::find_if(parameters.begin(), parameters.end(), [&](const auto& p) {
         return p.Id == row.Id && p.Level == weaponLevel;
@@ -70,7 +79,6 @@ void WeaponMountPoint::InstallWeapon(int id, int weaponLevel, bool mainPlayer, b
     }
     weapon->SetCriticalChance(mainPlayer ? Utils::ProjectPrefs::PlayerCriticalChance() : BotCriticalChance);
 
-    CharacterDependencies* hub = _dependencies.Get();
     if (hub != nullptr && hub->networkView) {
         weapon->SetOwnerDependencies(*hub);
     }
@@ -91,6 +99,50 @@ void WeaponMountPoint::InstallWeapon(int id, int weaponLevel, bool mainPlayer, b
         }
     }
     CollectWeapons();
+}
+
+void WeaponMountPoint::AddMainPlayerWeaponCommander(engine::GameObject& weaponObject,
+                                                    CharacterDependencies* hub) {
+    _mainPlayerWeaponCommander = weaponObject.AddComponent<Player::CharacterWeaponCommander>();
+    if (hub == nullptr) {
+        engine::Log::Error("[WeaponMountPoint] No character hub; the fire lock stays off.");
+        return;
+    }
+    SubscribeLockStates(*hub);
+    // The states may already hold (a weapon installed again mid-battle); the first change is too late.
+    ChangeWeaponLock();
+}
+
+void WeaponMountPoint::SubscribeLockStates(CharacterDependencies& hub) {
+    // An install again must not double the handlers.
+    UnsubscribeLockStates();
+    _lockStatesHub = engine::Ref(hub);
+    hub.IsHealing.Changed += {this, &WeaponMountPoint::OnLockStateChanged};
+    hub.IsDead.Changed += {this, &WeaponMountPoint::OnLockStateChanged};
+    hub.IsJumpingObstacle.Changed += {this, &WeaponMountPoint::OnLockStateChanged};
+    hub.IsSwingingGrenade.Changed += {this, &WeaponMountPoint::OnLockStateChanged};
+}
+
+void WeaponMountPoint::UnsubscribeLockStates() {
+    CharacterDependencies* hub = _lockStatesHub.Get();
+    _lockStatesHub = {};
+    if (hub == nullptr) {
+        return;
+    }
+    hub->IsHealing.Changed -= {this, &WeaponMountPoint::OnLockStateChanged};
+    hub->IsDead.Changed -= {this, &WeaponMountPoint::OnLockStateChanged};
+    hub->IsJumpingObstacle.Changed -= {this, &WeaponMountPoint::OnLockStateChanged};
+    hub->IsSwingingGrenade.Changed -= {this, &WeaponMountPoint::OnLockStateChanged};
+}
+
+void WeaponMountPoint::ChangeWeaponLock() {
+    Player::CharacterWeaponCommander* commander = _mainPlayerWeaponCommander.Get();
+    const CharacterDependencies* hub = _dependencies.Get();
+    if (commander == nullptr || hub == nullptr) {
+        return;
+    }
+    commander->fireLocked = hub->IsHealing.Value() || hub->IsDead.Value() || hub->IsJumpingObstacle.Value() ||
+                            hub->IsSwingingGrenade.Value();
 }
 
 void WeaponMountPoint::CollectWeapons() {
@@ -215,6 +267,7 @@ void WeaponMountPoint::OnEnable() {
 }
 
 void WeaponMountPoint::OnDestroy() {
+    UnsubscribeLockStates();
     ActiveWeaponPatronage.Clear();
     ActiveWeaponMagazine.Clear();
     OnActiveWeaponChanged.RemoveAllListeners();

@@ -9,6 +9,10 @@
 #include "game/foundation/Enums.h"
 #include "game/foundation/Reactive.h"
 
+namespace Script::Player {
+class CharacterWeaponCommander;
+}
+
 namespace Script::Characters {
 
 class CharacterDependencies;
@@ -54,6 +58,13 @@ class WeaponMountPoint : public engine::Component {
     bool AmmoIsFull() const;
     // Chooses the active weapon among the collected ones and relays its state.
     void GetActiveWeapon();
+    // The own main player's fire lock: the commander's `fireLocked` = healing, dead, jumping an obstacle
+    // or swinging a grenade. Nothing without a commander.
+    void ChangeWeaponLock();
+    // The fire binder of the own main player's weapon; null on bots and on copies of other clients'.
+    Player::CharacterWeaponCommander* MainPlayerWeaponCommander() const {
+        return _mainPlayerWeaponCommander.Get();
+    }
 
     void Awake() override;
     void OnEnable() override;
@@ -61,9 +72,17 @@ class WeaponMountPoint : public engine::Component {
 
   private:
     void CollectWeapons();
+    // Puts the fire binder on the new weapon of the own main player and keeps its lock on the hub's states.
+    void AddMainPlayerWeaponCommander(engine::GameObject& weaponObject, CharacterDependencies* hub);
+    void OnLockStateChanged(bool) { ChangeWeaponLock(); }
+    void SubscribeLockStates(CharacterDependencies& hub);
+    void UnsubscribeLockStates();
 
     std::map<Enums::Weapons, engine::Ref<CharacterWeapon>> _weapons;
     engine::Ref<CharacterDependencies> _dependencies;
+    engine::Ref<Player::CharacterWeaponCommander> _mainPlayerWeaponCommander;
+    // The hub whose four lock states this mount listens to (none before an own main player's install).
+    engine::Ref<CharacterDependencies> _lockStatesHub;
     // The relay handlers this mount put on the active weapon, so that choosing again never doubles them.
     Utils::HandlerId _magazineHandler;
     Utils::HandlerId _patronageHandler;
