@@ -294,7 +294,10 @@ TEST_F(RoomRegistryTest, AClientThatIsNotTheMasterHandsNothingOver) {
 TEST_F(RoomRegistryTest, TheNewMasterTakesOverTheBotsOfTheMasterThatLeft) {
     engine::realtime::ScriptedPeer& master = engine::realtime::RealtimeStandIn::Current().AddPeer("Master");
     master.Connect();
-    ASSERT_TRUE(master.CreateRoom("Battle", {}));
+    // As the lobby makes battle rooms: a leaver's objects stay.
+    engine::realtime::RoomOptions options;
+    options.cleanupCacheOnLeave = false;
+    ASSERT_TRUE(master.CreateRoom("Battle", options));
     ASSERT_TRUE(Client().ConnectUsingSettings());
     Frames();
     ASSERT_TRUE(Client().JoinRoom("Battle"));
@@ -329,6 +332,7 @@ TEST_F(RoomRegistryTest, TheNewMasterTakesOverTheBotsOfTheMasterThatLeft) {
 
     master.LeaveRoom();
     Frames(2);
+    ASSERT_TRUE(copy) << "the departed master's bot stays in the room";
     ASSERT_TRUE(Client().IsMasterClient());
     EXPECT_TRUE(GameState::IsMaster);
     EXPECT_TRUE(bot.networkView->IsMine()) << "the service gave the new master the bot's control";

@@ -253,34 +253,40 @@ TEST_F(SpawningTest, DisablePlayerExceptGivesUpTheLastEnabledSlotOfTheTeamNotLis
 
 // --- the countdown ----------------------------------------------------------------------------------
 
-TEST_F(SpawningTest, TheFlagCaptureCountdownDecidesByTheScoreAtZero) {
-    struct Case {
-        bool playerScores;
-        bool enemyScores;
-        Script::Enums::MatchResult expected;
-    };
-    for (const Case c : {Case{false, false, Script::Enums::MatchResult::Lose},
-                         Case{true, false, Script::Enums::MatchResult::Win},
-                         Case{false, true, Script::Enums::MatchResult::Lose}}) {
-        Script::Data::BattleInfo& battle = Battle(MatchMode::CaptureFlagTeam, PlayersCount::OneXOne);
-        battle.SetMatchLength(3);
-        MapLocalSpawner& spawner = Map(false);
-        Frames();
-        const Team team = battle.PlayerTeam();
-        if (c.playerScores) {
-            battle.TeamFlagScore.AddScore(team);
-        }
-        if (c.enemyScores) {
-            battle.TeamFlagScore.AddScore(Other(team));
-        }
-        runtime.Advance(1.5);
-        EXPECT_FALSE(battle.MatchResult().has_value());
-        runtime.Advance(2.0);
-        EXPECT_EQ(battle.MatchResult(), c.expected);
-        engine::Objects::Destroy(spawner.GetGameObject());
-        Frames();
+struct CountdownCase {
+    const char* name;
+    bool playerScores;
+    bool enemyScores;
+    Script::Enums::MatchResult expected;
+};
+
+class CountdownTest : public SpawningTest, public ::testing::WithParamInterface<CountdownCase> {};
+
+TEST_P(CountdownTest, AFlagCaptureMatchIsDecidedByTheScoreAtZero) {
+    const CountdownCase c = GetParam();
+    Script::Data::BattleInfo& battle = Battle(MatchMode::CaptureFlagTeam, PlayersCount::OneXOne);
+    battle.SetMatchLength(3);
+    Map(false);
+    Frames();
+    const Team team = battle.PlayerTeam();
+    if (c.playerScores) {
+        battle.TeamFlagScore.AddScore(team);
     }
+    if (c.enemyScores) {
+        battle.TeamFlagScore.AddScore(Other(team));
+    }
+    runtime.Advance(1.5);
+    EXPECT_FALSE(battle.MatchResult().has_value());
+    runtime.Advance(2.0);
+    EXPECT_EQ(battle.MatchResult(), c.expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Scores, CountdownTest,
+    ::testing::Values(CountdownCase{"NobodyScored", false, false, Script::Enums::MatchResult::Lose},
+                      CountdownCase{"PlayerAhead", true, false, Script::Enums::MatchResult::Win},
+                      CountdownCase{"EnemyAhead", false, true, Script::Enums::MatchResult::Lose}),
+    [](const ::testing::TestParamInfo<CountdownCase>& info) { return std::string(info.param.name); });
 
 // --- online -----------------------------------------------------------------------------------------
 
