@@ -206,11 +206,16 @@ void ActiveCharactersManager::OnMatchEnd() {
 }
 
 void ActiveCharactersManager::LoadHangar() {
+    LeaveBattle();
+}
+
+void ActiveCharactersManager::LeaveBattle() {
     auto* client = engine::realtime::RealtimeClient::TryInstance();
-    if (client == nullptr || !client->InRoom()) {
+    if (client == nullptr || !client->IsConnected() || !client->InRoom()) {
         Utils::SceneLoader::LoadSceneHangar();
         return;
     }
+    // The room-left handlers load the hangar.
     client->LeaveRoom();
     client->Disconnect();
 }

@@ -75,6 +75,8 @@ class ActiveCharactersManager : public engine::Component, public engine::realtim
     void OnMatchEnd();
     // Offline: back to the hangar; online: leave the room and disconnect.
     void LoadHangar();
+    // Outside a room: the hangar at once; in a room: leave it and disconnect.
+    static void LeaveBattle();
     // The appearance installer of another client's character copy installed it (master only acts).
     // Each human of `team` takes over one bot slot once, however often its soldier is installed again.
     void OnPlayerInstalled(Enums::Team team);

@@ -468,16 +468,9 @@ void MapLocalSpawner::RotatePlayerToCloserEnemy(engine::GameObject& player, Enum
 }
 
 void MapLocalSpawner::CheckInternet() {
-    if (engine::Application::InternetReachability() != engine::NetworkReachability::NotReachable) {
-        return;
+    if (engine::Application::InternetReachability() == engine::NetworkReachability::NotReachable) {
+        ActiveCharactersManager::LeaveBattle();
     }
-    auto* client = engine::realtime::RealtimeClient::TryInstance();
-    if (client == nullptr || !client->IsConnected()) {
-        Utils::SceneLoader::LoadSceneHangar();
-        return;
-    }
-    client->LeaveRoom();
-    client->Disconnect();
 }
 
 void MapLocalSpawner::OnTimeLeftChanged(std::uint32_t timeLeft) {

@@ -266,14 +266,7 @@ INSTANTIATE_TEST_SUITE_P(Teams, HandOverTest,
                          });
 
 TEST_F(RoomRegistryTest, AClientThatIsNotTheMasterHandsNothingOver) {
-    engine::realtime::ScriptedPeer& master = engine::realtime::RealtimeStandIn::Current().AddPeer("Master");
-    master.Connect();
-    ASSERT_TRUE(master.CreateRoom("Battle", {}));
-    ASSERT_TRUE(Client().ConnectUsingSettings());
-    Frames();
-    ASSERT_TRUE(Client().JoinRoom("Battle"));
-    Frames(2);
-    GameState::IsMaster = false;
+    engine::realtime::ScriptedPeer& master = JoinPeersRoom();
     Battle(MatchMode::TeamMatch, PlayersCount::OneXOne);
     MapLocalSpawner& spawner = Map(false);
     spawner.BuildRoster();
@@ -292,17 +285,7 @@ TEST_F(RoomRegistryTest, AClientThatIsNotTheMasterHandsNothingOver) {
 
 // When the master leaves, the client the service makes master takes the orphaned bots over.
 TEST_F(RoomRegistryTest, TheNewMasterTakesOverTheBotsOfTheMasterThatLeft) {
-    engine::realtime::ScriptedPeer& master = engine::realtime::RealtimeStandIn::Current().AddPeer("Master");
-    master.Connect();
-    // As the lobby makes battle rooms: a leaver's objects stay.
-    engine::realtime::RoomOptions options;
-    options.cleanupCacheOnLeave = false;
-    ASSERT_TRUE(master.CreateRoom("Battle", options));
-    ASSERT_TRUE(Client().ConnectUsingSettings());
-    Frames();
-    ASSERT_TRUE(Client().JoinRoom("Battle"));
-    Frames(2);
-    GameState::IsMaster = false;
+    engine::realtime::ScriptedPeer& master = JoinPeersRoom();
     Battle(MatchMode::TeamMatch, PlayersCount::OneXOne);
     MapLocalSpawner& spawner = Map(false);
     spawner.BuildRoster();

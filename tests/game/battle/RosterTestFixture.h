@@ -10,6 +10,9 @@
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/realtime/RealtimeClient.h"
+#include "engine/realtime/RealtimeStandIn.h"
+#include "engine/realtime/RoomOptions.h"
 #include "game/battle/flow/ActiveCharactersManager.h"
 #include "game/battle/flow/GameState.h"
 #include "game/battle/flow/MapLocalSpawner.h"
@@ -44,6 +47,26 @@ class RosterTest : public soldier_testing::SoldierTest {
         Script::Managers::GameState::CurrentBattleInfo =
             std::make_shared<Script::Data::BattleInfo>(mode, count);
         return *Script::Managers::GameState::CurrentBattleInfo;
+    }
+
+    // A scripted peer made the room "Battle" as battle rooms are made (a leaver's objects stay) and is
+    // its master; this client joined it.
+    engine::realtime::ScriptedPeer& JoinPeersRoom() {
+        engine::realtime::ScriptedPeer& master =
+            engine::realtime::RealtimeStandIn::Current().AddPeer("Master");
+        master.Connect();
+        engine::realtime::RoomOptions options;
+        options.cleanupCacheOnLeave = false;
+        EXPECT_TRUE(master.CreateRoom("Battle", options));
+        auto& client = engine::realtime::RealtimeClient::Instance();
+        EXPECT_TRUE(client.ConnectUsingSettings());
+        Frames();
+        EXPECT_TRUE(client.JoinRoom("Battle"));
+        Frames(2);
+        EXPECT_TRUE(client.InRoom());
+        EXPECT_FALSE(client.IsMasterClient());
+        Script::Managers::GameState::IsMaster = false;
+        return master;
     }
 
     static void ForgetProfile() {

@@ -9,6 +9,7 @@
 #include "engine/realtime/RealtimeStandIn.h"
 #include "engine/realtime/Teams.h"
 #include "game/battle/flow/MapLocalSpawner.h"
+#include "game/battle/flow/SceneLoader.h"
 #include "tests/game/battle/RosterTestFixture.h"
 
 namespace {
@@ -290,25 +291,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- online -----------------------------------------------------------------------------------------
 
-class OnlineSpawningTest : public SpawningTest {
-  protected:
-    // The scripted peer made the room and is its master; this client joined it.
-    engine::realtime::ScriptedPeer& JoinPeersRoom() {
-        engine::realtime::ScriptedPeer& master =
-            engine::realtime::RealtimeStandIn::Current().AddPeer("Master");
-        master.Connect();
-        EXPECT_TRUE(master.CreateRoom("Battle", {}));
-        auto& client = engine::realtime::RealtimeClient::Instance();
-        EXPECT_TRUE(client.ConnectUsingSettings());
-        Frames();
-        EXPECT_TRUE(client.JoinRoom("Battle"));
-        Frames(2);
-        EXPECT_TRUE(client.InRoom());
-        EXPECT_FALSE(client.IsMasterClient());
-        Script::Managers::GameState::IsMaster = false;
-        return master;
-    }
-};
+using OnlineSpawningTest = SpawningTest;
 
 TEST_F(OnlineSpawningTest, AJoinerWithoutTeamsSpawnsAtOnceAtACommonPoint) {
     JoinPeersRoom();
@@ -343,6 +326,24 @@ TEST_F(OnlineSpawningTest, AJoinerInATeamModeWaitsForItsTeamCode) {
     EXPECT_EQ(spawned[0]->team, Team::B);
     EXPECT_GE(spawned[0]->transform->Position().x, 199.99f);
     EXPECT_LT(spawned[0]->transform->Position().x, 204.f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpawningTest, LosingTheInternetLeavesAnOfflineBattleWithinFiveSeconds) {
+    Battle(Script::Enums::MatchMode::DeathMatch, Script::Enums::PlayersCount::OneXOne);
+    Map(false);
+    Script::Utils::SceneLoader::TargetSceneName.clear();
+    Frames();
+    runtime.Advance(5.5);
+    EXPECT_TRUE(Script::Utils::SceneLoader::TargetSceneName.empty()) << "reachable: the battle goes on";
+
+    engine::Application::SetInternetReachability(engine::NetworkReachability::NotReachable);
+    runtime.Advance(5.1);
+    EXPECT_EQ(Script::Utils::SceneLoader::TargetSceneName, Script::Utils::SceneLoader::HangarSceneName);
+    engine::Application::SetInternetReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
 }
 
 }  // namespace
