@@ -65,9 +65,7 @@ void LobbyManager::Start() {
     client.SetNickName(ProjectPrefsV2::Player::Name());
     client.SetAutomaticallySyncScene(true);
     client.SetGameVersion(engine::Application::Version());
-    engine::realtime::ServerSettings settings = ConnectionSettings;
-    settings.appVersion = engine::Application::Version();
-    client.ConnectUsingSettings(settings);
+    client.ConnectUsingSettings(ConnectionSettings);
     const engine::realtime::Player local = client.LocalPlayer();
     if (Teams::TeamCode(local)) {
         Teams::LeaveTeam(local);

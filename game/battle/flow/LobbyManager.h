@@ -22,8 +22,8 @@ class LobbyManager : public engine::Component, public engine::realtime::Realtime
     static constexpr std::uint8_t VersionKey = 1;
     static constexpr std::uint8_t MaxPlayersKey = 2;
 
-    // The project's connection settings (application id, region); the application version is added when
-    // connecting.
+    // The project's connection settings (application id, its version, region). Only clients of equal
+    // settings and game version (the application version, set when connecting) meet.
     static inline engine::realtime::ServerSettings ConnectionSettings;
 
     // The templates another client may instantiate here and the scenes a room may load here.
