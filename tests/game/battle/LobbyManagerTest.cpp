@@ -63,6 +63,14 @@ RoomProperties Properties(const char* mode, const char* version, const char* max
     return {{0, Value(mode)}, {1, Value(version)}, {2, Value(maxPlayers)}};
 }
 
+// A case's label as its test name.
+template <class Case>
+std::string LabelAsName(const ::testing::TestParamInfo<Case>& info) {
+    std::string name = info.param.label;
+    std::replace(name.begin(), name.end(), ' ', '_');
+    return name;
+}
+
 // The lobby in a hangar of its own, the loader and the battle maps as empty scenes (the maps with a
 // RoomManager), against the realtime stand-in of the runtime.
 class LobbyManagerTest : public ::testing::Test {
@@ -278,11 +286,7 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"other game version", Properties("2", Version, "6"), 6, "1.3.0", false},
         MatchCase{
             "mode as a number", {{0, Value(2)}, {1, Value(Version)}, {2, Value("6")}}, 6, Version, false}),
-    [](const ::testing::TestParamInfo<MatchCase>& info) {
-        std::string name = info.param.label;
-        std::replace(name.begin(), name.end(), ' ', '_');
-        return name;
-    });
+    LabelAsName<MatchCase>);
 
 TEST_F(LobbyManagerTest, AJoinerFollowsTheMastersMapButNoSceneOutsideTheBattleMaps) {
     ScriptedPeer& master = StandIn().AddPeer("Master", Version);
@@ -414,11 +418,7 @@ INSTANTIATE_TEST_SUITE_P(Launches, LobbyOfflineTest,
                          ::testing::Values(OfflineCase{"disallowed", false, true, false},
                                            OfflineCase{"unreachable", true, false, false},
                                            OfflineCase{"still in a room", true, true, true}),
-                         [](const ::testing::TestParamInfo<OfflineCase>& info) {
-                             std::string name = info.param.label;
-                             std::replace(name.begin(), name.end(), ' ', '_');
-                             return name;
-                         });
+                         LabelAsName<OfflineCase>);
 
 // A join refused before it was sent counts as a failed random join, and a creation refused so counts as
 // a failed creation: the battle goes offline instead of waiting for an answer that never comes.
