@@ -80,6 +80,9 @@ bool LobbyManager::JoinOrCreateRoom() {
             TryJoinRoom();
             return true;
         }
+        // The caller plays this launch offline itself: the old room's goodbye must not start another.
+        _matchmaking = false;
+        _waitingForMaster = false;
         client.Disconnect();
     }
     if (const auto& battle = GameState::CurrentBattleInfo) {
@@ -122,11 +125,29 @@ void LobbyManager::OnConnectedToMaster() {
 }
 
 void LobbyManager::OnDisconnected(engine::realtime::DisconnectCause /*cause*/) {
-    // The connection went while a launch waited for its room: nothing would ever answer it.
-    if (_matchmaking) {
+    // The connection went while a launch waited for its room or its map: nothing would ever answer it.
+    if (_matchmaking || _waitingForMaster) {
         Log::Warning("[LobbyManager] Disconnected during matchmaking; the battle is played offline");
-        OnCreateRoomFailed(engine::realtime::ErrorCode::OperationNotAllowedInCurrentState, "Disconnected.");
+        PlayOffline();
     }
+}
+
+void LobbyManager::OnLeftRoom() {
+    if (_waitingForMaster) {
+        Log::Warning("[LobbyManager] Left the room before the master's map; the battle is played offline");
+        PlayOffline();
+    }
+}
+
+void LobbyManager::PlayOffline() {
+    _matchmaking = false;
+    _waitingForMaster = false;
+    if (const auto& battle = GameState::CurrentBattleInfo) {
+        battle->SetRoomInfo(false, "");
+    }
+    Client().Disconnect();
+    GameState::IsMaster = true;
+    SceneLoader::LoadRandomBattleSceneLocal();
 }
 
 void LobbyManager::OnJoinRandomFailed(short returnCode, const std::string& message) {
@@ -164,10 +185,7 @@ void LobbyManager::OnCreatedRoom() {
 
 void LobbyManager::OnCreateRoomFailed(short returnCode, const std::string& message) {
     Log::Error("[LobbyManager] OnCreateRoomFailed() return code {0}{1}{2}", returnCode, "\n", message);
-    _matchmaking = false;
-    Client().Disconnect();
-    GameState::IsMaster = true;
-    SceneLoader::LoadRandomBattleSceneLocal();
+    PlayOffline();
 }
 
 void LobbyManager::OnJoinedRoom() {
@@ -175,6 +193,7 @@ void LobbyManager::OnJoinedRoom() {
     const bool isMaster = client.IsMasterClient();
     Log::Info("[LobbyManager] OnJoinedRoom(), isMaster {0}", isMaster);
     _matchmaking = false;
+    _waitingForMaster = !isMaster;
     if (const auto& battle = GameState::CurrentBattleInfo) {
         battle->SetRoomInfo(true, client.RoomName());
     } else {

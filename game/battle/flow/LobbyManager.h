@@ -50,11 +50,17 @@ class LobbyManager : public engine::Component, public engine::realtime::Realtime
     void OnCreatedRoom() override;
     void OnCreateRoomFailed(short returnCode, const std::string& message) override;
     void OnJoinedRoom() override;
+    void OnLeftRoom() override;
 
   private:
+    // The launch cannot go on online: out of the service, a random map offline as its master.
+    void PlayOffline();
+
     bool _allowMultiPlayer = false;
     // A launch is between TryJoinRoom and the room (or the offline fallback).
     bool _matchmaking = false;
+    // A joiner is in its room, in this scene, until the master's map brings it out.
+    bool _waitingForMaster = false;
 };
 
 }  // namespace Script::Managers

@@ -456,4 +456,54 @@ TEST_F(LobbyManagerTest, LosingTheConnectionDuringMatchmakingEndsInAnOfflineBatt
     ExpectOfflineBattle();
 }
 
+// A joiner waits in the hangar for the master's map; if the room goes before the map comes, the battle
+// goes offline instead of waiting for ever.
+struct WaitingCase {
+    const char* label;
+    void (*loseTheRoom)(RealtimeClient& client, RealtimeStandIn& standIn);
+};
+
+class LobbyWaitingJoinerTest : public LobbyManagerTest, public ::testing::WithParamInterface<WaitingCase> {};
+
+TEST_P(LobbyWaitingJoinerTest, AJoinerThatLosesItsRoomBeforeTheMapPlaysOffline) {
+    ScriptedPeer& master = StandIn().AddPeer("Master", Version);
+    ASSERT_TRUE(master.CreateRoom("PeerRoom", MatchingRoom()));
+    EnterHangar();
+    ASSERT_TRUE(Lobby().JoinOrCreateRoom());
+    runtime.StepFrames(2);
+    ASSERT_EQ(Client().RoomName(), "PeerRoom");
+    ASSERT_EQ(ActiveScene(), SceneLoader::HangarSceneName);
+
+    GetParam().loseTheRoom(Client(), StandIn());
+    runtime.StepFrames(2);
+
+    ExpectOfflineBattle();
+    EXPECT_FALSE(Battle().IsOnlineMatch());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, LobbyWaitingJoinerTest,
+    ::testing::Values(WaitingCase{"connection lost",
+                                  [](RealtimeClient&, RealtimeStandIn& standIn) { standIn.DropClient(); }},
+                      WaitingCase{"left the room",
+                                  [](RealtimeClient& client, RealtimeStandIn&) { client.LeaveRoom(); }}),
+    LabelAsName<WaitingCase>);
+
+// A second launch while the first still waits in its room: the caller plays it offline, once.
+TEST_F(LobbyManagerTest, ALaunchFromInsideAWaitingRoomLeavesTheOfflineLoadToTheCaller) {
+    ScriptedPeer& master = StandIn().AddPeer("Master", Version);
+    ASSERT_TRUE(master.CreateRoom("PeerRoom", MatchingRoom()));
+    EnterHangar();
+    ASSERT_TRUE(Lobby().JoinOrCreateRoom());
+    runtime.StepFrames(2);
+    ASSERT_TRUE(Client().InRoom());
+
+    EXPECT_FALSE(Lobby().JoinOrCreateRoom());
+    runtime.StepFrames(3);
+
+    EXPECT_FALSE(Client().IsConnected());
+    EXPECT_EQ(ActiveScene(), SceneLoader::HangarSceneName);
+    EXPECT_EQ(log.CountContaining("LoadRandomBattleSceneLocal"), 0);
+}
+
 }  // namespace
