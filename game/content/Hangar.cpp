@@ -12,6 +12,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
+#include "game/battle/flow/LobbyManager.h"
 #include "game/battle/flow/SceneLoader.h"
 #include "game/foundation/LocalizationManager.h"
 #include "game/foundation/SpriteLoader.h"
@@ -492,6 +493,8 @@ void RegisterHangarSprites() {
 void BuildHangarScene() {
     RegisterHangarSprites();
     GameObject::Create("EventSystem").AddComponent<engine::ui::EventSystem>();
+    // The battle buttons find it in the scene.
+    GameObject::Create(LobbyManagerName).AddComponent<Managers::LobbyManager>();
 
     GameObject& root = GameObject::CreateUi(HangarRootName);
     root.AddComponent<engine::ui::Canvas>();

@@ -4,6 +4,8 @@ namespace Script::Content {
 
 // Paths of the hangar scene's objects, from its UI root.
 inline constexpr const char* HangarRootName = "HangarUi";
+// The scene's matchmaking object, at the scene root.
+inline constexpr const char* LobbyManagerName = "LobbyManager";
 inline constexpr const char* HangarMainMenuPath = "HangarUi/MainMenu";
 inline constexpr const char* HangarHeaderPath = "HangarUi/Header";
 inline constexpr const char* HangarOverlayPath = "HangarUi/BackendOperation";

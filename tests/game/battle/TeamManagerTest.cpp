@@ -136,7 +136,12 @@ INSTANTIATE_TEST_SUITE_P(Counts, TeamManagerFewerMembersTest,
                                            FewerMembersCase{MatchMode::CaptureFlagTeam, 0, 1, Team::A},
                                            FewerMembersCase{MatchMode::CaptureFlagTeam, 1, 0, Team::B},
                                            FewerMembersCase{MatchMode::CapturePointsTeam, 3, 2, Team::B},
-                                           FewerMembersCase{MatchMode::CapturePointsTeam, 4, 7, Team::A}));
+                                           FewerMembersCase{MatchMode::CapturePointsTeam, 4, 7, Team::A}),
+                         [](const ::testing::TestParamInfo<FewerMembersCase>& info) {
+                             return Script::Enums::ToString(info.param.mode) + "_A" +
+                                    std::to_string(info.param.teamA) + "_B" +
+                                    std::to_string(info.param.teamB);
+                         });
 
 // The local player counts like any other member.
 TEST_F(TeamManagerTest, TheLocalPlayersOwnTeamCounts) {
