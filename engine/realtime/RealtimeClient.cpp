@@ -95,6 +95,26 @@ void RealtimeClient::SetSerializationRate(int perSecond) {
     _serializationInterval = 1.0 / perSecond;
 }
 
+// ---- what peers may name ------------------------------------------------------------------------------
+
+void RealtimeClient::SetAllowedNetworkTemplates(std::vector<std::string> templatePaths) {
+    _allowedTemplates.emplace(std::make_move_iterator(templatePaths.begin()),
+                              std::make_move_iterator(templatePaths.end()));
+}
+
+void RealtimeClient::SetAllowedRoomScenes(std::vector<std::string> sceneNames) {
+    _allowedScenes.emplace(std::make_move_iterator(sceneNames.begin()),
+                           std::make_move_iterator(sceneNames.end()));
+}
+
+bool RealtimeClient::IsAllowedNetworkTemplate(std::string_view templatePath) const {
+    return !_allowedTemplates || _allowedTemplates->contains(templatePath);
+}
+
+bool RealtimeClient::IsAllowedRoomScene(std::string_view sceneName) const {
+    return !_allowedScenes || _allowedScenes->contains(sceneName);
+}
+
 // ---- connection --------------------------------------------------------------------------------------
 
 bool RealtimeClient::ConnectUsingSettings(const ServerSettings& settings) {
@@ -459,6 +479,11 @@ void RealtimeClient::HandleRoomJoined(RoomJoinedEvent& event) {
     // buffered objects) waits until that scene has woken.
     if (_automaticallySyncScene && InRoom() && !_room->levelName.empty() &&
         _room->levelName != SceneManager::GetActiveScene().Name()) {
+        if (!IsAllowedRoomScene(_room->levelName)) {
+            Log::Error("[RealtimeClient] The room's scene {0} refused: not a scene of the room",
+                       _room->levelName);
+            return;
+        }
         BeginLevelLoad(_room->levelName);
     }
 }
@@ -613,6 +638,11 @@ void RealtimeClient::HandleLevelChanged(const LevelChangedEvent& event) {
     if (!InRoom()) {
         return;
     }
+    if (!IsAllowedRoomScene(event.levelName)) {
+        Log::Error("[RealtimeClient] Room-wide load of {0} from the master refused: not a scene of the room",
+                   event.levelName);
+        return;
+    }
     _room->levelName = event.levelName;
     if (_automaticallySyncScene) {
         BeginLevelLoad(event.levelName);
@@ -643,6 +673,11 @@ void RealtimeClient::ReceiveRemoteCall(int sender, const RemoteCallMessage& mess
 }
 
 void RealtimeClient::ReceiveInstantiate(int sender, const InstantiateMessage& message) {
+    if (!IsAllowedNetworkTemplate(message.templatePath)) {
+        Log::Error("[RealtimeClient] Instantiation of {0} from actor {1} refused: not a network template",
+                   message.templatePath, sender);
+        return;
+    }
     for (int id = message.firstViewId; id < message.firstViewId + message.viewCount; ++id) {
         if (FindView(id) != nullptr) {
             Log::Error("[RealtimeClient] Instantiation of {0} from actor {1} reuses view id {2}; dropped",

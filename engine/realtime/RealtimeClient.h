@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -83,6 +84,15 @@ class RealtimeClient {
     bool AutomaticallySyncScene() const { return _automaticallySyncScene; }
     // Transform updates of owned views per second (default 10).
     void SetSerializationRate(int perSecond);
+
+    // ---- what peers may name ----
+    // The templates a remote instantiation may build and the scenes a room-wide load (a peer master's, or
+    // the room's scene at join) may load here. Anything else that arrives is refused and logged. Unset,
+    // every registered template and scene is taken; the game sets both before it enters a room.
+    void SetAllowedNetworkTemplates(std::vector<std::string> templatePaths);
+    void SetAllowedRoomScenes(std::vector<std::string> sceneNames);
+    bool IsAllowedNetworkTemplate(std::string_view templatePath) const;
+    bool IsAllowedRoomScene(std::string_view sceneName) const;
 
     // ---- connection ----
     bool ConnectUsingSettings(const ServerSettings& settings = {});
@@ -246,6 +256,9 @@ class RealtimeClient {
     bool _sendAllTransforms = false;
 
     std::shared_ptr<AsyncOperation> _levelLoad;
+
+    std::optional<std::set<std::string, std::less<>>> _allowedTemplates;
+    std::optional<std::set<std::string, std::less<>>> _allowedScenes;
 
     // Hooks hold a weak copy: once the client is gone (or replaced) they do nothing.
     std::shared_ptr<int> _aliveToken = std::make_shared<int>(0);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <map>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -67,6 +69,13 @@ class ActiveCharactersManager : public engine::Component {
     void OnDestroy() override;
 
   private:
+    // The registered characters' transforms, without `characterTransform`, that `accept` keeps.
+    std::vector<engine::Transform*> Transforms(
+        const engine::Transform* characterTransform,
+        const std::function<bool(const Characters::CharacterDependencies&)>& accept) const;
+    // A uniformly random entry; null for an empty list.
+    static engine::Transform* PickRandom(const std::vector<engine::Transform*>& transforms);
+
     std::map<int, engine::Ref<Characters::CharacterDependencies>> _characters;
 };
 

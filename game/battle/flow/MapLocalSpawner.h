@@ -52,6 +52,11 @@ class MapLocalSpawner : public engine::Component {
     void OnDestroy() override;
 
   private:
+    // The point lies behind `from`: its offset has a negative dot product with from's forward direction.
+    static bool IsBehind(const engine::Transform& from, const engine::Transform& point);
+    // A uniformly random entry; null for an empty list.
+    static engine::Transform* PickRandom(const std::vector<engine::Transform*>& points);
+
     std::vector<Data::InBattlePlayer> _players;
 };
 
