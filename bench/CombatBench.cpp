@@ -21,6 +21,7 @@
 #include "game/battle/character/WeaponMountPoint.h"
 #include "game/battle/flow/GameState.h"
 #include "game/battle/flow/GrenadePool.h"
+#include "game/battle/view/CharacterViewInstaller.h"
 #include "game/content/Characters.h"
 #include "game/content/GameContent.h"
 #include "game/content/Maps.h"
@@ -71,6 +72,10 @@ void BM_CombatFixedStep(benchmark::State& state) {
         GameObject* soldier = engine::Objects::Instantiate(
             Script::Content::AiPlayerTemplate, at + Vector3{0.f, 0.2f, 0.f},
             engine::Quaternion::LookRotation(facing), root ? &root->GetTransform() : nullptr);
+        // Bare soldiers armed below; their installer would remove them 5 s after they started.
+        if (auto* installer = soldier->GetComponent<Script::CharacterView::CharacterViewInstaller>()) {
+            engine::Objects::Destroy(*installer);
+        }
         auto& hub = *soldier->GetComponent<CharacterDependencies>();
         hub.team = team;
         hub.isBot = true;

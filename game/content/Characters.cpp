@@ -1,6 +1,8 @@
 #include "game/content/Characters.h"
 
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
@@ -15,6 +17,9 @@
 #include "engine/physics/KinematicBody.h"
 #include "engine/physics/Physics.h"
 #include "engine/realtime/NetworkView.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "game/battle/bots/BotAi.h"
@@ -26,6 +31,7 @@
 #include "game/battle/character/CharacterHealth.h"
 #include "game/battle/character/CharacterJumpObstacle.h"
 #include "game/battle/character/CharacterMovements.h"
+#include "game/battle/character/CharacterPickFunction.h"
 #include "game/battle/character/PlayerAimingModule.h"
 #include "game/battle/character/PlayerMovementInput.h"
 #include "game/battle/character/WeaponMountPoint.h"
@@ -34,8 +40,14 @@
 #include "game/battle/controls/OnScreenTouchJoystickView.h"
 #include "game/battle/controls/PlayerLookAxis.h"
 #include "game/battle/controls/PlayerMovementAxises.h"
+#include "game/battle/view/CharacterViewBody.h"
+#include "game/battle/view/CharacterViewHat.h"
+#include "game/battle/view/CharacterViewHead.h"
 #include "game/battle/view/CharacterViewHeathBar.h"
+#include "game/battle/view/CharacterViewInstaller.h"
+#include "game/battle/view/CharacterViewLegs.h"
 #include "game/content/Weapons.h"
+#include "game/data/catalogue/LoadableObjectsDictionary.h"
 
 namespace Script::Content {
 
@@ -62,14 +74,91 @@ int ShootableLayer() {
     return 0;
 }
 
+// The skeleton the skinned parts bind to: the hips carry the upper body and the two legs.
+struct Skeleton {
+    engine::Transform* hips = nullptr;
+    std::vector<engine::Transform*> upperBody;  // hips first
+    std::vector<engine::Transform*> legs;       // hips first
+};
+
+Skeleton BuildSkeleton(GameObject& root) {
+    Skeleton skeleton;
+    GameObject& hips = GameObject::Create("Hips", &root.GetTransform());
+    hips.GetTransform().SetLocalPosition({0.f, 0.95f, 0.f});
+    skeleton.hips = &hips.GetTransform();
+    skeleton.upperBody.push_back(skeleton.hips);
+    skeleton.legs.push_back(skeleton.hips);
+
+    engine::Transform* parent = skeleton.hips;
+    for (const char* bone : {"Spine", "Chest", "Neck"}) {
+        GameObject& object = GameObject::Create(bone, parent);
+        object.GetTransform().SetLocalPosition({0.f, 0.2f, 0.f});
+        parent = &object.GetTransform();
+        skeleton.upperBody.push_back(parent);
+    }
+    struct LegBones {
+        const char* upLeg;
+        const char* leg;
+        float side;
+    };
+    for (const LegBones& bones :
+         {LegBones{"LeftUpLeg", "LeftLeg", -0.12f}, LegBones{"RightUpLeg", "RightLeg", 0.12f}}) {
+        GameObject& upLeg = GameObject::Create(bones.upLeg, skeleton.hips);
+        upLeg.GetTransform().SetLocalPosition({bones.side, -0.05f, 0.f});
+        GameObject& leg = GameObject::Create(bones.leg, &upLeg.GetTransform());
+        leg.GetTransform().SetLocalPosition({0.f, -0.45f, 0.f});
+        skeleton.legs.push_back(&upLeg.GetTransform());
+        skeleton.legs.push_back(&leg.GetTransform());
+    }
+    return skeleton;
+}
+
 // Children the later parts of a soldier hang on: the weapon mount and the four appearance holders.
 void BuildSoldierChildren(GameObject& root) {
     GameObject& mount = GameObject::Create("WeaponMountPoint", &root.GetTransform());
     mount.GetTransform().SetLocalPosition({0.2f, 1.35f, 0.35f});
     mount.AddComponent<Characters::WeaponMountPoint>();
 
-    for (const char* part : {"Body", "Hat", "Head", "Legs"}) {
-        GameObject::Create(part, &root.GetTransform());
+    const Skeleton skeleton = BuildSkeleton(root);
+    auto& body =
+        GameObject::Create("Body", &root.GetTransform()).AddComponent<CharacterView::CharacterViewBody>();
+    body.rootBone = skeleton.hips;
+    body.bones = skeleton.upperBody;
+    GameObject& hat = GameObject::Create("Hat", &root.GetTransform());
+    hat.GetTransform().SetLocalPosition({0.f, SoldierHeight - 0.05f, 0.f});
+    hat.AddComponent<CharacterView::CharacterViewHat>();
+    GameObject& head = GameObject::Create("Head", &root.GetTransform());
+    head.GetTransform().SetLocalPosition({0.f, SoldierHeight - 0.25f, 0.f});
+    head.AddComponent<CharacterView::CharacterViewHead>();
+    auto& legs =
+        GameObject::Create("Legs", &root.GetTransform()).AddComponent<CharacterView::CharacterViewLegs>();
+    legs.rootBone = skeleton.hips;
+    legs.bones = skeleton.legs;
+}
+
+// The flag a carrier shows on his back; hidden until he takes one.
+GameObject& BuildCarriedFlag(GameObject& root) {
+    GameObject& flag = GameObject::Create("Flag", &root.GetTransform());
+    flag.GetTransform().SetLocalPosition({0.f, 1.4f, -0.3f});
+    auto& renderer = flag.AddComponent<engine::MeshRenderer>();
+    renderer.mesh = "CarriedFlag";
+    renderer.SetSharedMaterial(CharacterMaterial());
+    return flag;
+}
+
+// One appearance part: the mesh named after its resource, drawn with the soldier material.
+template <typename MeshKind>
+void BuildAppearancePart(GameObject& root, const std::string& name) {
+    auto& renderer = root.AddComponent<MeshKind>();
+    renderer.mesh = name;
+    renderer.SetSharedMaterial(CharacterMaterial());
+}
+
+template <typename MeshKind>
+void RegisterAppearanceParts(const std::string& folder, const std::vector<std::string>& addresses) {
+    for (const std::string& name : addresses) {
+        engine::Resources::RegisterTemplate(
+            folder + name, [name](GameObject& root) { BuildAppearancePart<MeshKind>(root, name); });
     }
 }
 
@@ -112,7 +201,7 @@ engine::ParticleSystem& BuildHitParticles(GameObject& root) {
 
 // What every soldier carries, the main player and bots alike. The hub comes first so that it wakes
 // before its siblings; the body, collider, animator, sound and network view are what it caches.
-void BuildSoldier(GameObject& root) {
+CharacterView::CharacterViewInstaller& BuildSoldier(GameObject& root) {
     // The grenade's aim marker runs out ahead of the soldier in world space.
     GameObject& marker = GameObject::Create("GrenadeMarker", &root.GetTransform());
     marker.AddComponent<engine::ParticleSystem>();
@@ -139,16 +228,28 @@ void BuildSoldier(GameObject& root) {
     health.deathClip = engine::AudioClip::Make("Death", 1.2f);
     root.AddComponent<Characters::CharacterJumpObstacle>();
     root.AddComponent<Characters::CharacterGrenade>().grenadeMarker = &marker;
-    root.AddComponent<Characters::CharacterFlagController>();
+    auto& flagController = root.AddComponent<Characters::CharacterFlagController>();
     root.AddComponent<Characters::CharacterMovements>();
+    // The pick-ups are the triggers; the soldier's capsule is what touches them, so a dead soldier,
+    // whose capsule is switched off, takes nothing.
+    root.AddComponent<Characters::CharacterPickFunction>();
 
     BuildSoldierChildren(root);
+    flagController.flag = BuildCarriedFlag(root);
     BuildHealthBar(root);
     health.hitParticles = BuildHitParticles(root);
+
+    // Last, so that every part it fills is there when it wakes. The look below is the test view.
+    auto& installer = root.AddComponent<CharacterView::CharacterViewInstaller>();
+    installer.hatId = 4;
+    installer.headId = 1;
+    installer.bodyId = 4;
+    installer.legsId = 5;
+    return installer;
 }
 
 void BuildMainPlayer(GameObject& root) {
-    BuildSoldier(root);
+    BuildSoldier(root).mainPlayer = true;
     root.AddComponent<Player::PlayerMovementInput>();
     root.AddComponent<Player::PlayerAimingModule>();
 }
@@ -244,9 +345,23 @@ std::shared_ptr<const engine::AnimatorController> SoldierAnimatorController() {
     return table;
 }
 
+std::shared_ptr<engine::Material> CharacterMaterial() {
+    static const std::shared_ptr<engine::Material> material = [] {
+        auto soldier = engine::Material::Create("Soldier");
+        soldier->SetFloat(OutlineWidthProperty, 0.f);
+        return soldier;
+    }();
+    return material;
+}
+
 void RegisterCharacters() {
     ShootableLayer();
     RegisterWeapons();
+    using namespace Pools::LoadableObjectsDictionary;
+    RegisterAppearanceParts<engine::SkinnedMeshRenderer>("Bodies/", LoadableBodies::Addresses());
+    RegisterAppearanceParts<engine::SkinnedMeshRenderer>("Legs/", LoadableLegs::Addresses());
+    RegisterAppearanceParts<engine::MeshRenderer>("Hats/", LoadableHats::Addresses());
+    RegisterAppearanceParts<engine::MeshRenderer>("Heads/", LoadableHeads::Addresses());
     engine::Resources::RegisterTemplate(MainPlayerTemplate, BuildMainPlayer);
     engine::Resources::RegisterTemplate(AiPlayerTemplate, BuildAiPlayer);
     engine::Resources::RegisterTemplate(TouchControlsTemplate, BuildTouchControls, true);

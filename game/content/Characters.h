@@ -5,6 +5,7 @@
 namespace engine {
 class AnimatorController;
 class GameObject;
+class Material;
 class Transform;
 }  // namespace engine
 
@@ -30,10 +31,18 @@ inline constexpr float JumpClipLength = 0.9f;
 inline constexpr float ThrowGrenadeClipLength = 0.5f;
 inline constexpr float DeathClipLength = 1.5f;
 
+// The float property of the soldier material that sets its outline width.
+inline constexpr const char* OutlineWidthProperty = "_OutlineWidth";
+
+// The material of the soldiers' parts and carried flag (one, shared; renderers take their own copy
+// when they change it).
+std::shared_ptr<engine::Material> CharacterMaterial();
+
 // The animator table every soldier plays (one instance, shared).
 std::shared_ptr<const engine::AnimatorController> SoldierAnimatorController();
 
-// Registers "MainPlayer", "AiPlayer", their weapons, the touch controls and the layer "Shootable".
+// Registers "MainPlayer", "AiPlayer", their weapons and appearance parts ("Bodies/..", "Legs/..",
+// "Hats/..", "Heads/.."), the touch controls and the layer "Shootable".
 void RegisterCharacters();
 
 // Makes the touch controls (a screen-space canvas) at the root of the scene being built or the active one.

@@ -15,6 +15,7 @@
 #include "engine/testing/SteppedRuntime.h"
 #include "game/battle/character/CharacterDependencies.h"
 #include "game/battle/flow/GameState.h"
+#include "game/battle/view/CharacterViewInstaller.h"
 #include "game/content/Characters.h"
 
 namespace soldier_testing {
@@ -52,10 +53,15 @@ class SoldierTest : public ::testing::Test {
         return ground;
     }
 
+    // A bare soldier: the tests give it its weapon, health and counts themselves, so its installer,
+    // which removes a soldier still uninstalled after 5 s, is taken off. The install has its own tests.
     engine::GameObject& Spawn(const char* templatePath = Script::Content::MainPlayerTemplate,
                               engine::Vector3 position = {}, engine::Quaternion rotation = {}) {
         engine::GameObject* soldier = engine::Objects::Instantiate(templatePath, position, rotation);
         EXPECT_NE(soldier, nullptr) << templatePath;
+        if (auto* installer = soldier->GetComponent<Script::CharacterView::CharacterViewInstaller>()) {
+            engine::Objects::Destroy(*installer);
+        }
         return *soldier;
     }
 

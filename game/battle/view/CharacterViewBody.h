@@ -1,0 +1,14 @@
+#pragma once
+
+#include "game/battle/view/CharacterViewSkinnedPart.h"
+
+namespace Script::CharacterView {
+
+// Holds the body part, bound to the character's skeleton.
+class CharacterViewBody final : public CharacterViewSkinnedPart {
+  protected:
+    const std::vector<std::string>& Addresses() const override;
+    std::string_view PathPrefix() const override { return "Bodies/"; }
+};
+
+}  // namespace Script::CharacterView
