@@ -53,6 +53,8 @@ void BM_CombatFixedStep(benchmark::State& state) {
     engine::testing::SteppedRuntime runtime(
         engine::RuntimeSettings{.simulatedFrameSeconds = 0.02, .fixedDeltaSeconds = 0.02});
     Script::Content::RegisterGameContent();
+    // The duels are placed by hand: no match sets up on the map.
+    Script::Content::RegisterMapScenes(Script::Content::MapContent::GeometryOnly);
     Script::Managers::GameState::CurrentBattleInfo = std::make_shared<Script::Data::BattleInfo>(
         Script::Enums::MatchMode::TeamMatch, Script::Enums::PlayersCount::EightXEight);
     runtime.LoadScene("Jungle_MP_Map");

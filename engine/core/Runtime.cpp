@@ -8,6 +8,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/CallbackGuard.h"
+#include "engine/core/CostProfiler.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -329,10 +330,29 @@ void Runtime::RunUpdates(void (Component::*callback)(), const char* name) {
     CompactActive();
     // Pointers stay valid for the whole phase: destruction only happens at the end of the frame.
     _snapshot = _activeComponents;
+    if (CostProfiler::Enabled()) {
+        RunUpdatesCounted(callback, name);
+        return;
+    }
     for (Component* c : _snapshot) {
         if (c->_active && c->_started) {
             CallbackGuard::Run(*c, name, [c, callback] { (c->*callback)(); });
         }
+    }
+}
+
+void Runtime::RunUpdatesCounted(void (Component::*callback)(), const char* name) {
+    for (Component* c : _snapshot) {
+        if (!c->_active || !c->_started) {
+            continue;
+        }
+        const std::optional<CostSection> section = CostProfiler::SectionOf(*c);
+        if (!section) {
+            CallbackGuard::Run(*c, name, [c, callback] { (c->*callback)(); });
+            continue;
+        }
+        const CostProfiler::Scope cost(*section);
+        CallbackGuard::Run(*c, name, [c, callback] { (c->*callback)(); });
     }
 }
 

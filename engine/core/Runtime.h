@@ -172,6 +172,9 @@ class Runtime {
     template <typename F>
     void RunPhase(FramePhase phase, F&& work);
     void RunUpdates(void (Component::*callback)(), const char* name);
+    // RunUpdates while the cost profiler is on: the callbacks of attributed components count to their
+    // section.
+    void RunUpdatesCounted(void (Component::*callback)(), const char* name);
     void RunEndOfFrame();
     void DestroyPending();
     void ProgressSceneLoads();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/CostProfiler.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 
@@ -106,6 +107,7 @@ float NavMesh::GetAreaCost(int area) {
 }
 
 bool NavMesh::CalculatePath(Vector3 source, Vector3 target, int areaMask, NavMeshPath& path) {
+    const CostProfiler::Scope cost(CostSection::Navigation);
     path.ClearCorners();
     // With several meshes loaded (additive scenes) the path runs on the one the start is closest to.
     std::shared_ptr<NavMeshData> best;
@@ -121,6 +123,7 @@ bool NavMesh::CalculatePath(Vector3 source, Vector3 target, int areaMask, NavMes
 }
 
 bool NavMesh::SamplePosition(Vector3 sourcePosition, NavMeshHit& hit, float maxDistance, int areaMask) {
+    const CostProfiler::Scope cost(CostSection::Navigation);
     hit = NavMeshHit{};
     hit.position = sourcePosition;
     for (auto& data : CurrentData()) {

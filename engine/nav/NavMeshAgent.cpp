@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/CostProfiler.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -115,6 +116,7 @@ void NavMeshAgent::OnDisable() {
 }
 
 void NavMeshAgent::Update() {
+    const CostProfiler::Scope cost(CostSection::Navigation);
     if (updatePosition) {
         _position = GetTransform().Position();
     }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/CallbackGuard.h"
+#include "engine/core/CostProfiler.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -329,6 +330,7 @@ void PhysicsWorld::SyncForQuery() {
 // ---- the fixed step --------------------------------------------------------------------------------
 
 void PhysicsWorld::Step(float dt) {
+    const CostProfiler::Scope cost(CostSection::Physics);
     _stepping = true;
     SyncMoved();
 

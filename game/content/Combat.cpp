@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/MapObjectProperties.h"
@@ -13,6 +14,7 @@
 #include "game/battle/flow/ExplosionPool.h"
 #include "game/battle/flow/GrenadePool.h"
 #include "game/battle/flow/JumpObstacleController.h"
+#include "game/battle/flow/MatchModeObjects.h"
 #include "game/battle/flow/PickableAmmoPool.h"
 #include "game/battle/flow/PickableFirstAidPool.h"
 #include "game/battle/flow/PickableFlagPool.h"
@@ -79,10 +81,28 @@ void InstallJumpObstacles(GameObject& object) {
     }
 }
 
+// A place with a "mode" serves that match mode only: its mode marker comes first on the object, so that
+// in other modes it hides the place before the spawner would start.
+bool InstallModeMarker(GameObject& place, const engine::MapObjectProperties& properties) {
+    if (!properties.Has("mode")) {
+        return true;
+    }
+    const std::string mode = properties.GetString("mode");
+    for (const auto& entry : Enums::MatchModeNames) {
+        if (entry.name == mode) {
+            place.AddComponent<Managers::MatchModeObjects>().Mode = entry.member;
+            return true;
+        }
+    }
+    engine::Log::Error("[Maps] The pick-up place {0} names the unknown match mode \"{1}\"; it is left out",
+                       place.Name(), mode);
+    return false;
+}
+
 void InstallSpawners(GameObject& pickUps) {
     for (const auto& place : pickUps.Children()) {
         const auto* properties = place->GetComponent<engine::MapObjectProperties>();
-        if (properties == nullptr || properties->Has("mode")) {
+        if (properties == nullptr || !InstallModeMarker(*place, *properties)) {
             continue;
         }
         const std::string kind = properties->GetString("type");

@@ -25,8 +25,8 @@ void BuildBattlePools(engine::Transform* parent = nullptr);
 
 // Gives a loaded map's objects their battle components: each jump zone (tagged "JumpObstacle") an
 // obstacle marker whose look objects are the zone's children, and each pick-up spawner under "PickUps"
-// its spawner, of the kind and count its properties give. A spawner shown only in one match mode is
-// left to the mode's own objects.
+// its spawner, of the kind and count its properties give. A spawner whose properties name a "mode"
+// (the flag's, in flag capture) is hidden in every other mode, and places nothing there.
 void InstallMapCombatObjects(const std::vector<engine::GameObject*>& mapRoots);
 
 }  // namespace Script::Content

@@ -83,7 +83,11 @@ const ArenaCase Cases[] = {
 
 class CombatArenaTest : public ::testing::TestWithParam<ArenaCase> {
   protected:
-    CombatArenaTest() { Script::Content::RegisterGameContent(); }
+    CombatArenaTest() {
+        Script::Content::RegisterGameContent();
+        // The arena places its own soldiers: no match sets up on the map.
+        Script::Content::RegisterMapScenes(Script::Content::MapContent::GeometryOnly);
+    }
 
     // The first spawn point and the direction of the longest free line from it at chest height.
     void FindOpenLine(Vector3& from, Vector3& direction) {

@@ -36,6 +36,8 @@ class MainPlayerOnMapsTest : public ::testing::TestWithParam<const char*> {
   protected:
     MainPlayerOnMapsTest() {
         Script::Content::RegisterGameContent();
+        // The test places its own soldier: no match sets up on the map.
+        Script::Content::RegisterMapScenes(Script::Content::MapContent::GeometryOnly);
         EXPECT_TRUE(engine::SceneRegistry::Has(GetParam())) << "the game's content builds every map";
     }
 

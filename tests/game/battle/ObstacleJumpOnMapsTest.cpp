@@ -20,6 +20,8 @@ class ObstacleJumpOnMapsTest : public ::testing::TestWithParam<std::string> {
   protected:
     ObstacleJumpOnMapsTest() {
         Script::Content::RegisterGameContent();
+        // The test places its own soldiers: no match sets up on the map.
+        Script::Content::RegisterMapScenes(Script::Content::MapContent::GeometryOnly);
         runtime.LoadScene(GetParam());
     }
 
