@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/core/CostProfiler.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -467,6 +468,8 @@ engine::Transform* BotAi::BackwardSpawnPoint(bool teamList) const {
 // ---- the decision tick ----
 
 void BotAi::DecisionTick() {
+    // The tick runs from a stream, not from Update, so it opens the bots' cost section itself.
+    const engine::CostProfiler::Scope cost(engine::CostSection::Bots);
     CharacterDependencies* hub = _dependencies.Get();
     if (!Drives() || hub == nullptr || transform == nullptr || hub->IsDead.Value()) {
         return;
@@ -666,6 +669,7 @@ void BotAi::WatchGrenadeRelease() {
                 if (!self) {
                     return;
                 }
+                const engine::CostProfiler::Scope cost(engine::CostSection::Bots);
                 Characters::CharacterGrenade* grenade = self->_grenade.Get();
                 const engine::Transform* target = self->CurrentTarget();
                 if (grenade == nullptr || self->_dependencies == nullptr) {
@@ -807,6 +811,7 @@ void BotAi::StandStill() {
 }
 
 void BotAi::MoveTick() {
+    const engine::CostProfiler::Scope cost(engine::CostSection::Bots);
     const CharacterDependencies* hub = _dependencies.Get();
     Characters::CharacterMovements* movements = _characterMovements.Get();
     if (!Drives() || hub == nullptr || movements == nullptr) {
