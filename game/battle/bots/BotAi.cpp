@@ -736,21 +736,23 @@ void BotAi::StopFire() {
     }
 }
 
-void BotAi::TryStartHeal() {
-    CharacterDependencies* hub = _dependencies.Get();
-    if (hub == nullptr || !hub->characterHealth) {
-        return;
+bool BotAi::CanHeal() const {
+    const CharacterDependencies* hub = _dependencies.Get();
+    if (hub == nullptr || !hub->characterHealth || hub->IsDead.Value()) {
+        return false;
     }
     const Characters::CharacterHealth& health = *hub->characterHealth;
-    const auto eligible = [this, &health] {
-        return health.canUseFirstAid && CanAct() && health.CurrentHealthPercent.Value() < 0.5f &&
-               health.CurrentFirstAidCount.Value() > 0 && !_dependencies->IsDead.Value();
-    };
-    if (!eligible()) {
+    return health.canUseFirstAid && CanAct() && health.CurrentHealthPercent.Value() < 0.5f &&
+           health.CurrentFirstAidCount.Value() > 0;
+}
+
+void BotAi::TryStartHeal() {
+    if (!CanHeal()) {
         return;
     }
+    const float healthFraction = _dependencies->characterHealth->CurrentHealthPercent.Value();
     const float r = Random::Range(0.f, 0.6f);
-    if (!(_healChance > health.CurrentHealthPercent.Value() - r)) {
+    if (!(_healChance > healthFraction - r)) {
         return;
     }
     if (Random::Range(0, 100) > 25) {
@@ -760,13 +762,7 @@ void BotAi::TryStartHeal() {
                 return;
             }
             self->EndScriptedRun();
-            CharacterDependencies* owner = self->_dependencies.Get();
-            if (owner == nullptr || !owner->characterHealth) {
-                return;
-            }
-            const Characters::CharacterHealth& kit = *owner->characterHealth;
-            if (kit.canUseFirstAid && self->CanAct() && kit.CurrentHealthPercent.Value() < 0.5f &&
-                kit.CurrentFirstAidCount.Value() > 0 && !owner->IsDead.Value()) {
+            if (self->CanHeal()) {
                 self->Heal();
             }
         });

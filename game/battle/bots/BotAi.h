@@ -134,6 +134,8 @@ class BotAi : public engine::Component {
     void CancelGrenadeThrow();
     void StopFire();
     bool CanAct() const;  // not jumping, reloading, healing or locked by healing
+    // First aid usable, a kit left, below half health and nothing else under way.
+    bool CanHeal() const;
     void Heal();
     void StandStill();
 
