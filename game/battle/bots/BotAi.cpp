@@ -47,6 +47,7 @@ constexpr const char* ShootableTag = "Shootable";
 constexpr float SideStepProbeDistance = 5.f;
 constexpr float SideStepBlockedBelow = 1.f;
 constexpr float WanderProbeDistance = 10.f;
+constexpr float MinRaySqr = 1e-6f;
 
 float AngleDegrees(Vector3 from, Vector3 to) {
     const float lengths = std::sqrt(from.SqrMagnitude() * to.SqrMagnitude());
@@ -609,6 +610,10 @@ void BotAi::SetNewPath(Vector3 from, Vector3 to, bool towardsEnemy) {
 }
 
 bool BotAi::RayHitsShootable(Vector3 origin, Vector3 direction) const {
+    // A goal at the bot's own feet (a run-away with no point behind it) has no line to test.
+    if (direction.SqrMagnitude() < MinRaySqr) {
+        return false;
+    }
     engine::RaycastHit hit;
     if (!engine::Physics::Raycast(origin, direction, _maxDistanceToStopFullRange, hit,
                                   engine::Physics::DefaultRaycastLayers, &GetGameObject())) {
@@ -851,7 +856,7 @@ void BotAi::MoveTick() {
     }
     movements->LookAt((contactOrCover || _wantPick) ? target->Position() : goal);
 
-    if (contactOrCover) {
+    if (contactOrCover && _inDirectContactMoveVector.SqrMagnitude() >= MinRaySqr) {
         engine::RaycastHit hit;
         if (engine::Physics::Raycast(p + Vector3::Up() * ContactRayHeight, _inDirectContactMoveVector,
                                      SideStepProbeDistance, hit, engine::Physics::DefaultRaycastLayers,
