@@ -56,14 +56,15 @@ void CharacterPickFunction::OnTriggerEnter(engine::Collider& other) {
         return;
     }
     const PickableObjects type = pickable->type;
+    bool taken = false;
+    Pools::PoolBase* pool = nullptr;
     switch (type) {
         case PickableObjects::Grenade:
             if (!_pickGrenade || !_grenade) {
                 return;
             }
-            if (_grenade->PickGrenade()) {
-                RemoveFromMap(*pickable, Pools::PickableGrenadePool::instance.Get());
-            }
+            taken = _grenade->PickGrenade();
+            pool = Pools::PickableGrenadePool::instance.Get();
             break;
         case PickableObjects::Ammo: {
             WeaponMountPoint* mount = hub->weapons.Get();
@@ -71,33 +72,35 @@ void CharacterPickFunction::OnTriggerEnter(engine::Collider& other) {
                 return;
             }
             mount->RefuelAllAmmo();
-            Pools::PoolBase* pool = Pools::PickableAmmoPool::instance.Get();
-            RemoveFromMap(*pickable, pool);
-            if (pool != nullptr) {
-                for (const auto& spawner : Managers::SpawnPickableObjectsManager::Instances) {
-                    if (spawner) {
-                        spawner->SpawnOneMore(PickableObjects::Ammo);
-                    }
-                }
-            }
+            taken = true;
+            pool = Pools::PickableAmmoPool::instance.Get();
             break;
         }
         case PickableObjects::FirstAid:
             if (!_pickFirstAid || !hub->characterHealth) {
                 return;
             }
-            if (hub->characterHealth->PickFistAid()) {
-                RemoveFromMap(*pickable, Pools::PickableFirstAidPool::instance.Get());
-            }
+            taken = hub->characterHealth->PickFistAid();
+            pool = Pools::PickableFirstAidPool::instance.Get();
             break;
         case PickableObjects::Flag:
             if (!_pickFlag || !hub->characterFlag) {
                 return;
             }
-            if (hub->characterFlag->PickFlag()) {
-                RemoveFromMap(*pickable, Pools::PickableFlagPool::instance.Get());
-            }
+            taken = hub->characterFlag->PickFlag();
+            pool = Pools::PickableFlagPool::instance.Get();
             break;
+    }
+    if (taken) {
+        RemoveFromMap(*pickable, pool);
+    }
+    // Only ammunition is replaced, and only where its pool is there to place the replacements from.
+    if (taken && type == PickableObjects::Ammo && pool != nullptr) {
+        for (const auto& spawner : Managers::SpawnPickableObjectsManager::Instances) {
+            if (spawner) {
+                spawner->SpawnOneMore(PickableObjects::Ammo);
+            }
+        }
     }
     hub->OnPickObject.Invoke(type);
 }

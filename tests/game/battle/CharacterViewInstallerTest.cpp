@@ -5,6 +5,7 @@
 
 #include "SoldierTestFixture.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Transform.h"
 #include "engine/realtime/NetworkView.h"
 #include "engine/realtime/RealtimeClient.h"
@@ -297,6 +298,21 @@ TEST_F(CharacterViewInstallerTest, TheBoneListerLogsEveryBoneOfItsMesh) {
     }
 }
 
+TEST_F(CharacterViewInstallerTest, EveryAppearanceEntryIsAResource) {
+    const struct {
+        const char* folder;
+        const std::vector<std::string>& entries;
+    } lists[] = {{"Bodies/", Loadable::LoadableBodies::Addresses()},
+                 {"Hats/", Loadable::LoadableHats::Addresses()},
+                 {"Heads/", Loadable::LoadableHeads::Addresses()},
+                 {"Legs/", Loadable::LoadableLegs::Addresses()}};
+    for (const auto& list : lists) {
+        for (const std::string& entry : list.entries) {
+            EXPECT_NE(engine::Resources::FindTemplate(list.folder + entry), nullptr) << list.folder << entry;
+        }
+    }
+}
+
 // ---- the configuration message ------------------------------------------------------------------
 
 // The configuration message's values, a good one by default.
@@ -468,6 +484,17 @@ TEST_F(CharacterConfigTest, AMessageWithMissingOrMistypedArgumentsIsDropped) {
     owner.Rpc(copyViewId, "SetConfigFromNetwork", RpcTarget::Others, mistyped);
     Frames();
     EXPECT_FALSE(CopyInstaller().IsInstalled());
+}
+
+TEST_F(CharacterConfigTest, AMessageThatComesWithTheObjectInstallsItBeforeItStarts) {
+    const int viewId = owner.Instantiate(Script::Content::AiPlayerTemplate, {5.f, 0.f, 3.f});
+    owner.Rpc(viewId, "SetConfigFromNetwork", RpcTarget::Others, Args(Config{}));
+    Frames();
+    engine::realtime::NetworkView* view = RealtimeClient::Instance().FindView(viewId);
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(Installer(view->GetGameObject()).IsInstalled());
+    runtime.Advance(6.0);
+    EXPECT_NE(RealtimeClient::Instance().FindView(viewId), nullptr) << "and it stays";
 }
 
 TEST_F(CharacterConfigTest, ACopyWithoutAnyMessageIsGoneFiveSecondsAfterItStarted) {

@@ -8,6 +8,7 @@
 #include "engine/core/Transform.h"
 #include "engine/testing/SteppedRuntime.h"
 #include "game/battle/character/CharacterDependencies.h"
+#include "game/battle/character/CharacterFlagController.h"
 #include "game/battle/flow/ActiveCharactersManager.h"
 
 namespace {
@@ -25,9 +26,13 @@ class RegistryQueriesTest : public ::testing::Test {
         engine::Random::InitState(7);
     }
 
-    CharacterDependencies& Add(Team team, engine::Vector3 position) {
+    CharacterDependencies& Add(Team team, engine::Vector3 position, bool carriesFlag = false) {
         engine::GameObject& object = engine::GameObject::Create("Character");
         object.GetTransform().SetPosition(position);
+        auto& flag = object.AddComponent<Script::Characters::CharacterFlagController>();
+        if (carriesFlag) {
+            EXPECT_TRUE(flag.PickFlag());
+        }
         CharacterDependencies& hub = object.AddComponent<CharacterDependencies>();
         hub.team = team;
         EXPECT_TRUE(registry.AddCharacter(hub));
@@ -121,6 +126,15 @@ TEST_F(RegistryQueriesTest, WithoutACarrierTheFlagQueryIsTheNearestEnemy) {
     CharacterDependencies& near = Add(Team::B, {2.f, 0.f, 0.f});
     Add(Team::B, {5.f, 0.f, 0.f});
     EXPECT_EQ(registry.GetCloserTransformWithFlag({}, asker.transform, Team::A), near.transform);
+}
+
+TEST_F(RegistryQueriesTest, AnEnemyFlagCarrierComesBeforeNearerEnemies) {
+    CharacterDependencies& asker = Add(Team::A, {});
+    Add(Team::A, {1.f, 0.f, 0.f}, true);  // a teammate's flag does not count
+    Add(Team::B, {2.f, 0.f, 0.f});
+    Add(Team::B, {30.f, 0.f, 0.f}, true);
+    CharacterDependencies& nearCarrier = Add(Team::B, {20.f, 0.f, 0.f}, true);
+    EXPECT_EQ(registry.GetCloserTransformWithFlag({}, asker.transform, Team::A), nearCarrier.transform);
 }
 
 TEST_F(RegistryQueriesTest, RemovedCharactersAreNoLongerFound) {
