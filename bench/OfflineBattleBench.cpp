@@ -5,7 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
-#include <typeindex>
+#include <typeinfo>
 
 #include "engine/core/CostProfiler.h"
 #include "game/battle/bots/BotAi.h"
@@ -25,7 +25,7 @@ constexpr const char* LargestMap = "Jungle_MP_Map";
 void BM_OfflineBattle(benchmark::State& state) {
     const auto mode = static_cast<MatchMode>(state.range(0));
     CostProfiler::ClearAttributions();
-    CostProfiler::AttributeType(std::type_index(typeid(Script::Bot::BotAi)), CostSection::Bots);
+    CostProfiler::AttributeType(typeid(Script::Bot::BotAi), CostSection::Bots);
 
     double gameSeconds = 0.0;
     double wallSeconds = 0.0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -86,6 +87,7 @@ class Component : public Object {
     virtual void OnAnimationEvent(std::string_view /*name*/) {}
 
   private:
+    friend class CostProfiler;
     friend class GameObject;
     friend class Runtime;
 
@@ -96,6 +98,10 @@ class Component : public Object {
     bool _startQueued = false;
     bool _active = false;  // OnEnable delivered and OnDisable not yet
     bool _destroyPending = false;
+    // The cost profiler's section for this component's type (-1: none), valid while the profiler's
+    // attributions are still those of `_costGeneration`.
+    std::int8_t _costSection = -1;
+    std::uint32_t _costGeneration = 0;
     int _activeIndex = -1;  // slot in the runtime's list of active components
     std::vector<std::shared_ptr<OwnerListener>> _ownerListeners;
     std::shared_ptr<void> _coroutines;  // state of the step-sequence runner, made on first use

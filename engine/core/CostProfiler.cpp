@@ -1,7 +1,5 @@
 #include "engine/core/CostProfiler.h"
 
-#include <typeinfo>
-
 #include "engine/core/Component.h"
 
 namespace engine {
@@ -22,27 +20,37 @@ void CostProfiler::Reset() {
     }
 }
 
-void CostProfiler::AttributeType(std::type_index type, CostSection section) {
+void CostProfiler::AttributeType(const std::type_info& type, CostSection section) {
+    ++_generation;
     for (auto& [known, existing] : _attributions) {
-        if (known == type) {
+        if (known == &type) {
             existing = section;
             return;
         }
     }
-    _attributions.emplace_back(type, section);
+    _attributions.emplace_back(&type, section);
 }
 
-std::optional<CostSection> CostProfiler::SectionOf(const Component& component) {
-    if (_attributions.empty()) {
-        return std::nullopt;
-    }
-    const std::type_index type(typeid(component));
-    for (const auto& [known, section] : _attributions) {
-        if (known == type) {
-            return section;
+void CostProfiler::ClearAttributions() {
+    ++_generation;
+    _attributions.clear();
+}
+
+std::optional<CostSection> CostProfiler::SectionOf(Component& component) {
+    if (component._costGeneration != _generation) {
+        component._costGeneration = _generation;
+        component._costSection = -1;
+        const std::type_info* type = &typeid(component);
+        for (const auto& [known, section] : _attributions) {
+            if (known == type) {
+                component._costSection = static_cast<std::int8_t>(section);
+            }
         }
     }
-    return std::nullopt;
+    if (component._costSection < 0) {
+        return std::nullopt;
+    }
+    return static_cast<CostSection>(component._costSection);
 }
 
 CostProfiler::Scope::Scope(CostSection section) {

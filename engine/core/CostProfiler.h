@@ -2,8 +2,9 @@
 
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <optional>
-#include <typeindex>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -29,9 +30,10 @@ class CostProfiler {
     static double Seconds(CostSection section) { return _seconds[static_cast<int>(section)]; }
 
     // Callbacks of components whose dynamic type is exactly `type` count to `section`.
-    static void AttributeType(std::type_index type, CostSection section);
-    static void ClearAttributions() { _attributions.clear(); }
-    static std::optional<CostSection> SectionOf(const Component& component);
+    static void AttributeType(const std::type_info& type, CostSection section);
+    static void ClearAttributions();
+    // Asked for every callback while on: each component keeps its answer until the attributions change.
+    static std::optional<CostSection> SectionOf(Component& component);
 
     // Counts the time until it goes out of scope to `section`, pausing the section it interrupts.
     class Scope {
@@ -57,7 +59,10 @@ class CostProfiler {
     static inline std::array<double, SectionCount> _seconds{};
     static inline std::array<Open, MaxDepth> _open{};
     static inline int _depth = 0;
-    static inline std::vector<std::pair<std::type_index, CostSection>> _attributions;
+    // Type identities are compared by address: the program is linked statically, so each type has one.
+    static inline std::vector<std::pair<const std::type_info*, CostSection>> _attributions;
+    // Starts above every component's own zero, so a component never resolved resolves on first use.
+    static inline std::uint32_t _generation = 1;
 };
 
 }  // namespace engine

@@ -2,7 +2,7 @@
 
 #include <chrono>
 #include <thread>
-#include <typeindex>
+#include <typeinfo>
 
 #include "engine/core/Component.h"
 #include "engine/core/CostProfiler.h"
@@ -71,7 +71,7 @@ TEST_F(CostProfilerTest, TheFrameLoopCountsTheCallbacksOfAttributedComponents) {
     engine::testing::SteppedRuntime runtime;
     engine::GameObject::Create("Bot").AddComponent<Busy>();
     engine::GameObject::Create("Other").AddComponent<OtherBusy>();
-    CostProfiler::AttributeType(std::type_index(typeid(Busy)), CostSection::Bots);
+    CostProfiler::AttributeType(typeid(Busy), CostSection::Bots);
     CostProfiler::SetEnabled(true);
     runtime.StepFrames(4);  // Start, then Updates
     const double bots = CostProfiler::Seconds(CostSection::Bots);

@@ -10,6 +10,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/testing/LogCapture.h"
 #include "engine/testing/SteppedRuntime.h"
 #include "game/battle/flow/BattleInfo.h"
 #include "game/battle/flow/GameState.h"
@@ -69,6 +70,7 @@ bool OfflineBattle::Start() {
         return true;
     }
     _started = true;
+    _log = std::make_unique<engine::testing::LogCapture>();
     ForgetProcessState();
     engine::Application::Reset();
     engine::Application::SetDataDirectory(_directory / "data");
@@ -130,6 +132,10 @@ OfflineBattleOutcome OfflineBattle::Run() {
     while (Step()) {
     }
     return Outcome();
+}
+
+std::vector<std::string> OfflineBattle::LoggedErrors() const {
+    return _log ? _log->Texts(engine::LogLevel::Error) : std::vector<std::string>{};
 }
 
 OfflineBattleOutcome OfflineBattle::Outcome() const {

@@ -5,13 +5,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "game/foundation/Enums.h"
 #include "tests/support/battle/BattleEventRecorder.h"
 
 namespace engine::testing {
+class LogCapture;
 class SteppedRuntime;
-}
+}  // namespace engine::testing
 
 namespace battle_testing {
 
@@ -63,6 +65,8 @@ class OfflineBattle {
     const BattleEventRecorder& Recorder() const { return _recorder; }
     engine::testing::SteppedRuntime& Runtime() { return *_runtime; }
     const std::string& Error() const { return _error; }
+    // The error lines the game logged during the battle, for a failing test to show.
+    std::vector<std::string> LoggedErrors() const;
     bool Decided() const;
     double GameSeconds() const;
 
@@ -73,6 +77,7 @@ class OfflineBattle {
     std::filesystem::path _directory;
     // Declared before the runtime: the scene's listeners feed it until the runtime has gone.
     BattleEventRecorder _recorder;
+    std::unique_ptr<engine::testing::LogCapture> _log;
     std::unique_ptr<engine::testing::SteppedRuntime> _runtime;
     std::string _error;
     bool _started = false;

@@ -77,6 +77,25 @@ std::string CaseName(const ::testing::TestParamInfo<BattleCase>& info) {
            Script::Enums::ToString(info.param.played.players);
 }
 
+// What went on, for a failure message: the count of each kind of event, the last events, the first
+// errors the game logged.
+std::string Summary(const OfflineBattle& battle) {
+    std::string text;
+    for (int kind = 0; kind < BattleEventKindCount; ++kind) {
+        text += std::string(ToString(static_cast<BattleEventKind>(kind))) + " " +
+                std::to_string(battle.Recorder().Count(static_cast<BattleEventKind>(kind))) + ", ";
+    }
+    const auto& events = battle.Recorder().Events();
+    for (std::size_t i = events.size() > 5 ? events.size() - 5 : 0; i < events.size(); ++i) {
+        text += "\n  " + Describe(events[i]);
+    }
+    const auto errors = battle.LoggedErrors();
+    for (std::size_t i = 0; i < errors.size() && i < 5; ++i) {
+        text += "\n  error: " + errors[i];
+    }
+    return text;
+}
+
 class OfflineBattleTest : public ::testing::TestWithParam<BattleCase> {};
 
 // Runs only once the roster, the character installer and the bots are in: until then nobody is spawned
@@ -87,7 +106,8 @@ TEST_P(OfflineBattleTest, DISABLED_ReachesItsEndByTheModesRuleWithBotsFighting) 
     ASSERT_TRUE(battle.Start()) << battle.Error();
     const OfflineBattleOutcome outcome = battle.Run();
 
-    ASSERT_TRUE(outcome.result.has_value()) << "undecided after " << outcome.gameSeconds << " s";
+    ASSERT_TRUE(outcome.result.has_value())
+        << "undecided after " << outcome.gameSeconds << " s; " << Summary(battle);
     EXPECT_LE(outcome.gameSeconds, TimeAllowed(c.played.mode));
     const auto& record = *GameState::CurrentBattleInfo;
     EXPECT_EQ(record.MatchResult(), outcome.result) << "the result is in the battle record";
