@@ -13,6 +13,7 @@
 #include "engine/core/Resources.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/testing/SteppedRuntime.h"
+#include "game/battle/bots/BotAi.h"
 #include "game/battle/character/CharacterDependencies.h"
 #include "game/battle/character/CharacterHealth.h"
 #include "game/battle/character/CharacterWeapon.h"
@@ -80,6 +81,8 @@ void BM_CombatFixedStep(benchmark::State& state) {
         auto& hub = *soldier->GetComponent<CharacterDependencies>();
         hub.team = team;
         hub.isBot = true;
+        // The duels stand and fire where they were put; a bot's brain would walk them away.
+        soldier->GetComponent<Script::Bot::BotAi>()->SetEnabled(false);
         auto& health = *soldier->GetComponent<CharacterHealth>();
         health.startingHealth = EndlessHealth;
         health.startingArmor = 0;

@@ -24,6 +24,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/battle/bots/BotAi.h"
+#include "game/battle/bots/OnBotCharacterDead.h"
 #include "game/battle/character/CharacterActivity.h"
 #include "game/battle/character/CharacterDependencies.h"
 #include "game/battle/character/CharacterFlagController.h"
@@ -258,6 +259,7 @@ void BuildMainPlayer(GameObject& root) {
 void BuildAiPlayer(GameObject& root) {
     BuildSoldier(root);
     root.AddComponent<Bot::BotAi>();
+    root.AddComponent<Bot::OnBotCharacterDead>();
     // Bots walk by their own path corners; the agent is there for the hub and stops with the death.
     root.AddComponent<engine::NavMeshAgent>();
 }

@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/testing/SteppedRuntime.h"
+#include "game/battle/bots/BotAi.h"
 #include "game/battle/character/BulletsEvent.h"
 #include "game/battle/character/CharacterDependencies.h"
 #include "game/battle/character/CharacterHealth.h"
@@ -108,6 +109,10 @@ class CombatArenaTest : public ::testing::TestWithParam<ArenaCase> {
         auto& hub = *soldier->GetComponent<CharacterDependencies>();
         hub.team = team;
         hub.isBot = templatePath == std::string(Script::Content::AiPlayerTemplate);
+        // The soldiers stand where the test puts them; a bot's brain would walk and fire on its own.
+        if (auto* bot = soldier->GetComponent<Script::Bot::BotAi>()) {
+            bot->SetEnabled(false);
+        }
         auto& healthComponent = *soldier->GetComponent<CharacterHealth>();
         healthComponent.startingArmor = armor;
         healthComponent.startingHealth = health;

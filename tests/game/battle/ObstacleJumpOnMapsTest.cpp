@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/testing/SteppedRuntime.h"
+#include "game/battle/bots/BotAi.h"
 #include "game/battle/character/CharacterDependencies.h"
 #include "game/battle/character/CharacterJumpObstacle.h"
 #include "game/content/Characters.h"
@@ -39,6 +40,8 @@ TEST_P(ObstacleJumpOnMapsTest, ASoldierFacingAnObstacleJumpsOverIt) {
     engine::GameObject* soldier = engine::Objects::Instantiate(Script::Content::AiPlayerTemplate, from,
                                                                engine::Quaternion::LookRotation(across));
     ASSERT_NE(soldier, nullptr);
+    // A bot's brain would take the jump on its own; here the test takes it.
+    soldier->GetComponent<Script::Bot::BotAi>()->SetEnabled(false);
     auto& jump = *soldier->GetComponent<Script::Characters::CharacterJumpObstacle>();
     runtime.StepFrames(3);
     ASSERT_TRUE(jump.jumpAllowed.Value()) << zone.GetTransform().Parent()->GetGameObject().Name();

@@ -198,11 +198,12 @@ TEST_F(SpawningTest, ADeadCharacterComesBackAfter7Point5SecondsUnlessItsSlotWasD
 
     bot.IsDead.SetValue(true);
     runtime.Advance(7.3);
-    EXPECT_EQ(Spawned(spawner).size(), 2u) << "not before 7.5 s";
+    // The dead bot's own object went 3 s after its death.
+    EXPECT_EQ(Spawned(spawner).size(), 1u) << "not before 7.5 s";
     runtime.Advance(0.4);
     spawned = Spawned(spawner);
-    ASSERT_EQ(spawned.size(), 3u);
-    CharacterDependencies& again = *spawned[2];
+    ASSERT_EQ(spawned.size(), 2u);
+    CharacterDependencies& again = *spawned[1];
     EXPECT_EQ(again.Id, 1);
     EXPECT_EQ(again.team, botTeam);
     // One point per list: the advanced index wraps to 0.
@@ -214,7 +215,7 @@ TEST_F(SpawningTest, ADeadCharacterComesBackAfter7Point5SecondsUnlessItsSlotWasD
     spawner.DisablePlayer(1);
     again.IsDead.SetValue(true);
     runtime.Advance(10.0);
-    EXPECT_EQ(Spawned(spawner).size(), 3u) << "a disabled slot never comes back";
+    EXPECT_EQ(Spawned(spawner).size(), 1u) << "a disabled slot never comes back";
 }
 
 TEST_F(SpawningTest, ARespawnedPlayerAtTheEndOfTheListUsesPointZero) {
