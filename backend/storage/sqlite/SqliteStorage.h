@@ -38,8 +38,9 @@ class SqliteStorage final : public Storage {
         // pause the background checkpoint never catches up with the last commit, and only a log copied to
         // its end starts over at the next write: without this bound it would grow for as long as the load
         // lasts, and every write and read would slow with it. The background thread has copied most of it
-        // already, so the commit that finishes it copies little.
-        int walRestartPages = 4000;
+        // already, so the commit that finishes it copies little, but it waits for the checkpoint's syncs:
+        // 64 MB of 4 KiB pages keeps those waits rare enough not to show in the writes' latency.
+        int walRestartPages = 16000;
     };
 
     // Opens or creates the file and migrates its schema. Throws SqliteError when it cannot.
