@@ -106,7 +106,13 @@ void ApiService::HandleRouteAsync(const Route& route, ApiRequest request,
     auto outcome = std::make_shared<ApiAnswer>();
     _writes.Post(
         [this, &route, request = std::move(request), body = std::move(body), outcome] {
-            *outcome = RunRule(route, request, body, _inline);
+            try {
+                *outcome = RunRule(route, request, body, _inline);
+            } catch (...) {
+                // Nothing may leave the writer's work; RunRule maps every std::exception itself.
+                *outcome =
+                    Refuse(route, Fail(ErrorCode::Internal, "internal error", "Please try again later"), 500);
+            }
         },
         [this, &route, outcome, answer = std::move(answer)](bool committed) {
             if (committed) {
