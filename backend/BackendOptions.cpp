@@ -106,12 +106,6 @@ std::optional<BackendOptions> BackendOptions::Parse(int argc, const char* const*
     app.add_option("--threads", options.threads,
                    "Server I/O threads (every read runs on one); 0 for one per core")
         ->capture_default_str();
-    app.add_option(
-           "--write-threads", options.writeThreads,
-           "Threads for the write requests, which wait for the one writer apart from the I/O threads; "
-           "0 for 64")
-        ->check(CLI::Range(0, 1024))
-        ->capture_default_str();
     app.add_option("--synchronous", options.synchronous,
                    "SQLite durability: NORMAL (safe against a crash) or FULL (also a power loss)")
         ->check(CLI::IsMember({"NORMAL", "FULL"}))

@@ -35,7 +35,6 @@ struct BackendOptions {
     int32_t importsPerDevice = 10;
     int32_t importsPerAddress = 120;
     std::size_t threads = 0;             // 0: one per core
-    std::size_t writeThreads = 0;        // threads for requests waiting to write; 0: 64
     std::string synchronous = "NORMAL";  // SQLite: NORMAL or FULL
     std::size_t writeBatch = 32;         // write requests committed together at most; 1: each alone
     bool accessLog = true;

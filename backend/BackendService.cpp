@@ -27,7 +27,6 @@ struct BackendService::Parts {
         server.host = options.host;
         server.port = options.port;
         server.threads = options.threads;
-        server.writeThreads = options.writeThreads;
         if (!options.tlsCertificate.empty()) {
             server.tls = http::TlsFiles{options.tlsCertificate, options.tlsKey};
         }

@@ -243,7 +243,7 @@ test_support::BackendProcess& Backend(bool batched = true) {
         options.apiKey = "benchky";
         // Every benchmark player is imported from this one address, far more than a minute's limit allows.
         options.extraArguments = {"--write-batch", batch, "--imports-per-address", "1000000"};
-        // More server settings for an experiment, e.g. BACKEND_BENCH_SERVER_ARGS="--write-threads 8".
+        // More server settings for an experiment, e.g. BACKEND_BENCH_SERVER_ARGS="--write-batch 8".
         if (const char* more = std::getenv("BACKEND_BENCH_SERVER_ARGS")) {
             std::istringstream words(more);
             for (std::string word; words >> word;) {

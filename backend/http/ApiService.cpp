@@ -3,6 +3,7 @@
 #include <openssl/crypto.h>
 
 #include <algorithm>
+#include <memory>
 
 #include <fmt/format.h>
 
@@ -81,6 +82,50 @@ ApiAnswer ApiService::Refuse(const Route& route, const ApiError& error, int logS
 }
 
 ApiAnswer ApiService::HandleRoute(const Route& route, const ApiRequest& request) const {
+    nlohmann::json body;
+    bool writes = false;
+    if (auto refused = Check(route, request, body, writes)) {
+        return std::move(*refused);
+    }
+    return RunRule(route, request, body, writes ? _asWriter : _inline);
+}
+
+void ApiService::HandleRouteAsync(const Route& route, ApiRequest request,
+                                  std::function<void(ApiAnswer answer)> answer) const {
+    nlohmann::json body;
+    bool writes = false;
+    if (auto refused = Check(route, request, body, writes)) {
+        answer(std::move(*refused));
+        return;
+    }
+    if (!writes) {
+        answer(RunRule(route, request, body, _inline));
+        return;
+    }
+    // The rule runs inside the writer's group, so it runs inline there; its answer waits for the commit.
+    auto outcome = std::make_shared<ApiAnswer>();
+    _writes.Post(
+        [this, &route, request = std::move(request), body = std::move(body), outcome] {
+            try {
+                *outcome = RunRule(route, request, body, _inline);
+            } catch (...) {
+                // Nothing may leave the writer's work; RunRule maps every std::exception itself.
+                *outcome =
+                    Refuse(route, Fail(ErrorCode::Internal, "internal error", "Please try again later"), 500);
+            }
+        },
+        [this, &route, outcome, answer = std::move(answer)](bool committed) {
+            if (committed) {
+                answer(std::move(*outcome));
+                return;
+            }
+            BackendLog::Error("{} failed: the write group could not be committed", route.path);
+            answer(Refuse(route, Fail(ErrorCode::Internal, "internal error", "Please try again later"), 500));
+        });
+}
+
+std::optional<ApiAnswer> ApiService::Check(const Route& route, const ApiRequest& request,
+                                           nlohmann::json& body, bool& writes) const {
     if (!SameKey(request.apiKey, _settings.apiKey)) {
         return HttpError(401, Fail(ErrorCode::BadToken, "missing or wrong X-ApiKey", "Not allowed"));
     }
@@ -91,7 +136,7 @@ ApiAnswer ApiService::HandleRoute(const Route& route, const ApiRequest& request)
         return HandleOversize(request);
     }
 
-    nlohmann::json body = nlohmann::json::object();
+    body = nlohmann::json::object();
     if (route.method == "POST") {
         body = nlohmann::json::parse(request.body, nullptr, false);
         if (body.is_discarded()) {
@@ -121,11 +166,20 @@ ApiAnswer ApiService::HandleRoute(const Route& route, const ApiRequest& request)
             400);
     }
 
+    try {
+        writes = route.Writes(request);
+    } catch (const Script::Profile::RecordFormatError& error) {
+        return Refuse(route, Fail(ErrorCode::BadRequest, error.what(), "Bad request"), 400);
+    }
+    return std::nullopt;
+}
+
+ApiAnswer ApiService::RunRule(const Route& route, const ApiRequest& request, const nlohmann::json& body,
+                              const RuleRunner& run) const {
     const rules::Credentials credentials{route.access == Access::None ? std::string() : request.userToken,
                                          request.deviceId, request.remoteAddress};
     try {
-        const auto outcome =
-            route.handler(credentials, body, request, route.Writes(request) ? _asWriter : _inline);
+        const auto outcome = route.handler(credentials, body, request, run);
         if (!outcome.Ok()) {
             const int32_t code = outcome.Error().code;
             return Refuse(route, outcome.Error(), code == ErrorCode::RateLimited ? 429 : 400);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -41,12 +43,24 @@ class ApiService {
 
     ApiAnswer Handle(const ApiRequest& request) const;
     ApiAnswer HandleRoute(const Route& route, const ApiRequest& request) const;
+    // As HandleRoute, for a caller that must not wait for the writer: `answer` is called at once on this
+    // thread for a read or a refusal, and for a write on the writer thread once the write is committed
+    // (or failed). Writes posted from one thread take effect in the order they were posted.
+    void HandleRouteAsync(const Route& route, ApiRequest request,
+                          std::function<void(ApiAnswer answer)> answer) const;
     // For a request no route matched: 405 on a known path, HTTP 404 otherwise.
     ApiAnswer HandleUnmatched(const ApiRequest& request) const;
     // For a request whose body the server would not even read: code 413, as for a body over the limit.
     ApiAnswer HandleOversize(const ApiRequest& request) const;
 
   private:
+    // The checks before the rule: a refusal, or nothing with the parsed body in `body` and whether the
+    // rule writes in `writes`.
+    std::optional<ApiAnswer> Check(const Route& route, const ApiRequest& request, nlohmann::json& body,
+                                   bool& writes) const;
+    // Runs the route's rule through `run`; its outcome or exception becomes the answer.
+    ApiAnswer RunRule(const Route& route, const ApiRequest& request, const nlohmann::json& body,
+                      const RuleRunner& run) const;
     ApiAnswer Refuse(const Route& route, const rules::ApiError& error, int logStatus) const;
 
     ApiSettings _settings;

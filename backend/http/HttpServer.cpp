@@ -14,20 +14,21 @@
 
 #include "backend/BackendLog.h"
 #include "backend/http/Envelope.h"
-#include "backend/http/RequestPool.h"
 
 namespace backend::http {
 
 namespace {
 
 struct FlightState;
+class Outbox;
 
 // Routes a request by its exact path (as the pipeline's own Find does): a read runs on this I/O thread,
-// a write on the write pool; a path or method no route has gets the pipeline's refusal.
+// a write is handed to the writer, which answers it once committed; a path or method no route has gets
+// the pipeline's refusal.
 class ApiRouter {
   public:
-    ApiRouter(const ApiService& api, std::shared_ptr<FlightState> state, RequestPool& writers)
-        : _api(api), _state(std::move(state)), _writers(writers) {}
+    ApiRouter(const ApiService& api, std::shared_ptr<FlightState> state, std::shared_ptr<Outbox> outbox)
+        : _api(api), _state(std::move(state)), _outbox(std::move(outbox)) {}
 
     restinio::request_handling_status_t operator()(restinio::request_handle_t request) const;
 
@@ -47,7 +48,7 @@ class ApiRouter {
   private:
     const ApiService& _api;
     std::shared_ptr<FlightState> _state;
-    RequestPool& _writers;
+    std::shared_ptr<Outbox> _outbox;
 };
 
 using PlainTraits = restinio::traits_t<restinio::asio_timer_manager_t, restinio::null_logger_t, ApiRouter>;
@@ -115,14 +116,29 @@ struct FlightState {
     std::mutex lock{};  // only for the wait of WaitDrained: every request counts without it
     std::condition_variable drained{};
     std::atomic<int64_t> inFlight{0};
+    std::atomic<int64_t> unanswered{0};  // begun, and not yet handed to the connection
 
-    void Begin() { inFlight.fetch_add(1, std::memory_order_relaxed); }
+    void Begin() {
+        inFlight.fetch_add(1, std::memory_order_relaxed);
+        unanswered.fetch_add(1, std::memory_order_relaxed);
+    }
+    void Answered() {
+        if (unanswered.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            std::lock_guard guard(lock);
+            drained.notify_all();
+        }
+    }
     void End() {
         if (inFlight.fetch_sub(1, std::memory_order_acq_rel) == 1) {
             // Under the lock, so a waiter between its check and its sleep cannot miss the wake.
             std::lock_guard guard(lock);
             drained.notify_all();
         }
+    }
+    // Until every request begun was handed its answer, without a deadline.
+    void WaitWritesAnswered() {
+        std::unique_lock guard(lock);
+        drained.wait(guard, [this] { return unanswered.load(std::memory_order_acquire) == 0; });
     }
     // True when every request finished before the deadline.
     bool WaitDrained(std::chrono::milliseconds timeout) {
@@ -174,18 +190,15 @@ ApiRequest ToApiRequest(const restinio::request_handle_t& request) {
     return api;
 }
 
-// Runs the pipeline for one request and writes its answer; the request is in flight already.
-template <class Handle>
-void Respond(const std::shared_ptr<FlightState>& state, const restinio::request_handle_t& request,
-             std::chrono::steady_clock::time_point started, Handle&& handle) {
-    ApiAnswer answer;
-    ApiRequest api = ToApiRequest(request);
-    try {
-        answer = handle(api);
-    } catch (const std::exception& error) {
-        BackendLog::Error("{} failed: {}", api.path, error.what());
-        answer = ApiAnswer{500, Envelope::Failure(rules::Fail(rules::ErrorCode::Internal, "internal error"))};
-    }
+ApiAnswer InternalError(std::string_view path, const std::exception& error) {
+    BackendLog::Error("{} failed: {}", path, error.what());
+    return ApiAnswer{500, Envelope::Failure(rules::Fail(rules::ErrorCode::Internal, "internal error"))};
+}
+
+// Writes the answer to a request in flight, and its access line first. Called on an I/O thread only (the
+// writer's answers come through the Outbox), so the writer never waits for the log.
+void Send(const std::shared_ptr<FlightState>& state, const restinio::request_handle_t& request,
+          std::chrono::steady_clock::time_point started, ApiAnswer answer) {
     auto response = request->create_response(StatusLine(answer.status));
     response.append_header(restinio::http_field::content_type, "application/json; charset=utf-8");
     if (state->stopping.load()) {
@@ -194,9 +207,47 @@ void Respond(const std::shared_ptr<FlightState>& state, const restinio::request_
     response.set_body(std::move(answer.body));
     const double milliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-    BackendLog::Access(api.method, api.path, answer.status, milliseconds);
+    BackendLog::Access(request->header().method().c_str(), request->header().path(), answer.status,
+                       milliseconds);
     response.done([state](const asio::error_code&) { state->End(); });
 }
+
+// The writer's answers, handed to the I/O threads a group at a time: waking an I/O thread is a system
+// call, and the writer's time is what every write waits for. The first answer put in an empty outbox
+// posts one flush; the others of the group join it. Sent from an I/O thread, an answer reaches its
+// connection with no further wake.
+class Outbox : public std::enable_shared_from_this<Outbox> {
+  public:
+    explicit Outbox(asio::io_context& io) : _io(io) {}
+
+    void Put(std::function<void()> send) {
+        bool first = false;
+        {
+            std::lock_guard guard(_lock);
+            first = _sends.empty();
+            _sends.push_back(std::move(send));
+        }
+        if (first) {
+            asio::post(_io, [self = shared_from_this()] { self->Flush(); });
+        }
+    }
+
+  private:
+    void Flush() {
+        std::vector<std::function<void()>> sends;
+        {
+            std::lock_guard guard(_lock);
+            sends.swap(_sends);
+        }
+        for (auto& send : sends) {
+            send();
+        }
+    }
+
+    asio::io_context& _io;
+    std::mutex _lock{};
+    std::vector<std::function<void()>> _sends{};
+};
 
 // Answers on this thread.
 template <class Handle>
@@ -204,7 +255,14 @@ restinio::request_handling_status_t Serve(const std::shared_ptr<FlightState>& st
                                           const restinio::request_handle_t& request, Handle&& handle) {
     const auto started = std::chrono::steady_clock::now();
     state->Begin();
-    Respond(state, request, started, std::forward<Handle>(handle));
+    ApiAnswer answer;
+    try {
+        answer = handle(ToApiRequest(request));
+    } catch (const std::exception& error) {
+        answer = InternalError(request->header().path(), error);
+    }
+    Send(state, request, started, std::move(answer));
+    state->Answered();
     return restinio::request_accepted();
 }
 
@@ -214,15 +272,22 @@ restinio::request_handling_status_t ApiRouter::operator()(restinio::request_hand
         return Serve(_state, request,
                      [this](const ApiRequest& parsed) { return _api.HandleUnmatched(parsed); });
     }
-    const auto run = [this, route](const ApiRequest& parsed) { return _api.HandleRoute(*route, parsed); };
-    if (!route->writes) {
-        return Serve(_state, request, run);
-    }
-    // A write waits for the writer: on a pool thread, while this I/O thread serves others. RESTinio takes
-    // the answer from any thread.
+    // A write is answered by the writer once its group is committed, while this I/O thread serves others.
     const auto started = std::chrono::steady_clock::now();
     _state->Begin();
-    _writers.Post([state = _state, request, started, run] { Respond(state, request, started, run); });
+    try {
+        _api.HandleRouteAsync(
+            *route, ToApiRequest(request),
+            [state = _state, outbox = _outbox, request, started](ApiAnswer answer) {
+                outbox->Put([state, request, started, answer = std::move(answer)]() mutable {
+                    Send(state, request, started, std::move(answer));
+                });
+                state->Answered();
+            });
+    } catch (const std::exception& error) {
+        Send(_state, request, started, InternalError(request->header().path(), error));
+        _state->Answered();
+    }
     return restinio::request_accepted();
 }
 
@@ -246,11 +311,10 @@ class RunnerOf final : public HttpServer::Runner {
     ~RunnerOf() override { Stop(); }
 
     void Start() override {
-        _writers = std::make_unique<RequestPool>(WriteThreads());
         auto settings = restinio::server_settings_t<Traits>{}
                             .address(_options.host)
                             .port(_options.port)
-                            .request_handler(std::make_unique<ApiRouter>(_api, _state, *_writers))
+                            .request_handler(std::make_unique<ApiRouter>(_api, _state, _outbox))
                             // One accept at a time: this RESTinio completes concurrent accepts on
                             // the bare I/O executor, not a strand, and its connection factory's id
                             // counter is then written from several threads at once. The accepted
@@ -292,7 +356,6 @@ class RunnerOf final : public HttpServer::Runner {
         } catch (const std::exception& error) {
             _io.stop();
             JoinThreads();
-            _writers->Stop();
             throw std::runtime_error(
                 fmt::format("cannot listen on {}:{}: {}", _options.host, _options.port, error.what()));
         }
@@ -319,7 +382,10 @@ class RunnerOf final : public HttpServer::Runner {
         }
         _io.stop();
         JoinThreads();
-        _writers->Stop();
+        // The writer may still answer a request left in flight: it hands the answer to this io_context,
+        // which must outlive that (the handed answer is then dropped unsent). A write never waits longer
+        // than the storage's own lock timeout.
+        _state->WaitWritesAnswered();
         _server.reset();
     }
 
@@ -331,10 +397,6 @@ class RunnerOf final : public HttpServer::Runner {
             return _options.threads;
         }
         return std::max<std::size_t>(1, std::thread::hardware_concurrency());
-    }
-
-    std::size_t WriteThreads() const {
-        return _options.writeThreads > 0 ? _options.writeThreads : HttpServerOptions::DefaultWriteThreads;
     }
 
     void RunLoop() {
@@ -357,8 +419,8 @@ class RunnerOf final : public HttpServer::Runner {
     HttpServerOptions _options;
     const ApiService& _api;
     std::shared_ptr<FlightState> _state = std::make_shared<FlightState>();
-    std::unique_ptr<RequestPool> _writers{};
     asio::io_context _io{};
+    std::shared_ptr<Outbox> _outbox = std::make_shared<Outbox>(_io);
     std::unique_ptr<restinio::http_server_t<Traits>> _server{};
     std::vector<std::thread> _threads{};
     std::atomic<uint16_t> _port{0};

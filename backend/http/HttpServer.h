@@ -16,15 +16,9 @@ struct TlsFiles {
 };
 
 struct HttpServerOptions {
-    static constexpr std::size_t DefaultWriteThreads = 64;
-
     std::string host = "127.0.0.1";
     uint16_t port = 0;        // 0: a free port, chosen by the system
     std::size_t threads = 0;  // 0: one per core
-    // Threads for the requests that wait for the writer, apart from the I/O threads; 0: DefaultWriteThreads.
-    // They only sleep while they wait; enough of them that a write seldom queues for a thread, so that the
-    // writer can commit large groups.
-    std::size_t writeThreads = 0;
     // Requests a connection may send ahead of their answers (HTTP pipelining); answered in order.
     std::size_t maxPipelinedRequests = 16;
     std::optional<TlsFiles> tls{};
@@ -37,9 +31,9 @@ struct HttpServerOptions {
 
 // The RESTinio server in front of the pipeline: HTTP/1.1 with keep-alive, on a pool of threads that
 // run one asio io_context, routing by the exact path. A read runs to the end on its I/O thread
-// (the storage is synchronous); a write goes to a pool of its own, where it may wait for the writer, and is
-// answered from there, so reads never wait for threads stuck behind writes. A request is in flight from
-// the call of its handler until its answer is written.
+// (the storage is synchronous); a write is queued for the writer thread, which answers it once its group
+// is committed, so no I/O thread ever waits for the writer. A request is in flight from the call of its
+// handler until its answer is written.
 class HttpServer {
   public:
     HttpServer(HttpServerOptions options, const ApiService& api);

@@ -1,8 +1,57 @@
 #include "backend/http/WriteQueue.h"
 
+#include <memory>
+
 #include "backend/BackendLog.h"
 
 namespace backend::http {
+
+WriteQueue::~WriteQueue() {
+    {
+        std::lock_guard guard(_lock);
+        _stopping = true;
+    }
+    _posted.notify_all();
+    if (_writer.joinable()) {
+        _writer.join();
+    }
+}
+
+void WriteQueue::Post(std::function<void()> work, std::function<void(bool committed)> done) {
+    auto job = std::make_unique<Job>();
+    job->work = std::move(work);
+    job->done = std::move(done);
+    bool wake = false;
+    {
+        std::lock_guard guard(_lock);
+        _jobs.push_back(job.release());
+        if (!_writer.joinable()) {
+            _writer = std::thread([this] { WriterLoop(); });
+        }
+        // A writer at work takes the job before it gives up the role (it checks under this lock).
+        wake = !_writing;
+    }
+    if (wake) {
+        _posted.notify_one();
+    }
+}
+
+void WriteQueue::WriterLoop() {
+    std::unique_lock guard(_lock);
+    while (true) {
+        _posted.wait(guard, [this] { return _stopping || (!_writing && !_jobs.empty()); });
+        if (_writing || _jobs.empty()) {
+            return;  // stopping; jobs left are the other writer's to run
+        }
+        _writing = true;
+        while (!_jobs.empty()) {
+            guard.unlock();
+            RunGroup(nullptr);
+            guard.lock();
+        }
+        _writing = false;
+    }
+}
 
 bool WriteQueue::Execute(std::function<void()> work) {
     Job job{std::move(work)};
@@ -66,16 +115,22 @@ void WriteQueue::RunGroup(Job* own) {
 
     const bool committed = opened && _storage.EndWriteBatch();
     Job* first = nullptr;
+    std::vector<std::unique_ptr<Job>> posted;
     for (auto job = group.rbegin(); job != group.rend(); ++job) {
         (*job)->committed = committed;
-        if (*job != own) {
+        if ((*job)->done) {
+            posted.emplace_back(*job);
+        } else if (*job != own) {
             (*job)->next = first;
             first = *job;
         }
     }
     if (first != nullptr) {
-        // The jobs live on their waiters' stacks: none is touched after this release.
+        // The waiting jobs live on their waiters' stacks: none is touched after this release.
         first->finished.release();
+    }
+    for (auto job = posted.rbegin(); job != posted.rend(); ++job) {
+        (*job)->done(committed);
     }
 }
 

@@ -179,6 +179,44 @@ TEST_F(ServerRobustnessTest, PipelinedRequestsAreAllAnsweredInOrder) {
     }
 }
 
+TEST_F(ServerRobustnessTest, PipelinedWritesTakeEffectInTheirOrder) {
+    WireCaller caller(_server->Port());
+    const std::string token = caller.NewPlayer();
+    ASSERT_TRUE(caller.Post("/api/auth/change-name", {{"name", "ORDER_FREE"}}, token).Ok());
+    {
+        // Enough coins for every paid change below.
+        backend::storage::sqlite::SqliteConnection outside(_server->DatabasePath());
+        outside.Execute(
+            "UPDATE wallet SET value = 100000 WHERE type = 1 AND profile_id = "
+            "(SELECT id FROM profile WHERE name = 'ORDER_FREE')");
+    }
+    const std::string common =
+        "Host: x\r\nX-ApiKey: testkey\r\nX-AppVersion: 1.1\r\nX-GameVersion: "
+        "1.1.0\r\nX-UserToken: " +
+        token + "\r\n";
+    constexpr int Count = 12;
+    std::string pipelined;
+    for (int i = 0; i < Count; ++i) {
+        const std::string body = R"({"name":"ORDER_)" + std::to_string(i) + R"("})";
+        pipelined += "POST /api/auth/change-name HTTP/1.1\r\n" + common +
+                     "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    }
+    LoopbackHttpClient raw("127.0.0.1", _server->Port());
+    raw.SetTimeout(std::chrono::milliseconds(5000));
+    for (int i = 0; i < Count; ++i) {
+        SCOPED_TRACE(i);
+        const auto response = i == 0 ? raw.SendRaw(pipelined) : raw.ReadNext();
+        ASSERT_EQ(response.status, 200);
+        const auto envelope = nlohmann::json::parse(response.body);
+        ASSERT_TRUE(envelope["success"].get<bool>()) << response.body;
+        const auto& player = envelope["data"]["player"];
+        // Each answer shows its own change applied after exactly the ones sent before it.
+        EXPECT_EQ(player["name"], "ORDER_" + std::to_string(i));
+        EXPECT_EQ(Answer::Balance(player["wallets"], 1), 100000 - 1000 * (i + 1));
+    }
+    EXPECT_EQ(caller.Profile(token).at("player").at("name"), "ORDER_" + std::to_string(Count - 1));
+}
+
 TEST(ServerThreadsTest, AReadIsAnsweredWhileAWriteWaitsForTheDatabase) {
     BackendProcess::Options options;
     options.extraArguments = {"--threads", "1"};

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -291,6 +293,36 @@ TEST_F(SqliteStorageTest, LogTablesKeepOnlyTheNewestRows) {
     auto timings = connection.Statement("SELECT COUNT(*) FROM timing_log");
     ASSERT_TRUE(timings->Step());
     EXPECT_EQ(timings->Int(0), 4);
+}
+
+TEST_F(SqliteStorageTest, TheLogStartsOverUnderWritesWithoutAPause) {
+    SqliteStorage::Options options{Path()};
+    options.walRestartPages = 64;
+    SqliteStorage storage(options);
+    std::vector<int64_t> ids;
+    for (int i = 0; i < 40; ++i) {
+        ids.push_back(AddProfile(storage, "LOG" + std::to_string(i), {1'000'000, 0, 0}));
+    }
+    // Groups back to back, as the writer commits them under load, with a reader now and then: the
+    // background checkpoint alone never catches up with the last commit.
+    const auto wal = std::filesystem::path(Path() + "-wal");
+    std::uintmax_t largest = 0;
+    for (int group = 0; group < 3000; ++group) {
+        storage.BeginWriteBatch();
+        for (const int64_t id : ids) {
+            auto write = storage.Write();
+            ASSERT_TRUE(write->TryCharge(id, 1, 1));
+            write->Commit();
+        }
+        ASSERT_TRUE(storage.EndWriteBatch());
+        if (group % 50 == 0) {
+            EXPECT_EQ(storage.Read()->LoadWallets(ids.front())[0], 1'000'000 - group - 1);
+        }
+        largest = std::max(largest, std::filesystem::file_size(wal));
+    }
+    // Some times the bound (a commit that finds the checkpoint thread at work leaves the restart to a later
+    // one), and far below the 3000 groups' whole log, over 12 MB.
+    EXPECT_LT(largest, 16u * 64 * 4096) << "the log grew to " << largest << " bytes";
 }
 
 }  // namespace

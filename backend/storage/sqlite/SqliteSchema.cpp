@@ -10,7 +10,7 @@ namespace backend::storage::sqlite {
 namespace {
 
 // Each entry moves the schema one version up. Never edit a released entry: append a new one.
-constexpr std::array<std::string_view, 2> Migrations{
+constexpr std::array<std::string_view, 3> Migrations{
     // Version 1.
     R"sql(
 CREATE TABLE profile (
@@ -201,6 +201,11 @@ CREATE TABLE timing_log (
     // Version 2: the fights a profile started lately, counted at every fight start.
     R"sql(
 CREATE INDEX fight_by_start ON fight(profile_id, started_at);
+)sql",
+    // Version 3: the open fights alone, so that counting them at a fight start does not walk every fight
+    // the profile played within the expiry time.
+    R"sql(
+CREATE INDEX fight_open_by_start ON fight(profile_id, started_at) WHERE ended_at IS NULL AND server_id <> '';
 )sql",
 };
 

@@ -71,8 +71,8 @@ std::unique_ptr<SqliteConnection> SqliteStorage::Open() const {
     connection->Execute(fmt::format("PRAGMA busy_timeout = {}", _options.busyTimeoutMs));
     connection->Execute(fmt::format("PRAGMA synchronous = {}", _options.synchronous));
     connection->Execute("PRAGMA foreign_keys = ON");
-    // Commits never checkpoint: the checkpoint thread does (CheckpointLoop).
-    connection->Execute("PRAGMA wal_autocheckpoint = 0");
+    // The checkpoint thread copies the log back (CheckpointLoop); a commit only finishes a long one.
+    connection->Execute(fmt::format("PRAGMA wal_autocheckpoint = {}", _options.walRestartPages));
     return connection;
 }
 

@@ -22,7 +22,8 @@ namespace backend::storage::sqlite {
 // whenever another connection wrote in between).
 //
 // Checkpoints (copying the write-ahead log back into the database file, the only step that waits for the
-// disk with synchronous=NORMAL) run on a thread of their own, never inside a request's commit.
+// disk with synchronous=NORMAL) run on a thread of their own; a commit runs one only to finish the copy
+// of a long log (Options::walRestartPages), so that the log can start over.
 class SqliteStorage final : public Storage {
   public:
     struct Options {
@@ -33,6 +34,13 @@ class SqliteStorage final : public Storage {
         int busyTimeoutMs = 5000;
         // How often the background thread copies the log back into the database file.
         std::chrono::milliseconds checkpointInterval{100};
+        // Past this many pages in the log, a commit finishes the checkpoint itself. Under writes without a
+        // pause the background checkpoint never catches up with the last commit, and only a log copied to
+        // its end starts over at the next write: without this bound it would grow for as long as the load
+        // lasts, and every write and read would slow with it. The background thread has copied most of it
+        // already, so the commit that finishes it copies little, but it waits for the checkpoint's syncs:
+        // 64 MB of 4 KiB pages keeps those waits rare enough not to show in the writes' latency.
+        int walRestartPages = 16000;
     };
 
     // Opens or creates the file and migrates its schema. Throws SqliteError when it cannot.

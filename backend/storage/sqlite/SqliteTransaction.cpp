@@ -496,10 +496,14 @@ void SqliteTransaction::InsertFight(const FightRow& fight) {
 }
 
 int32_t SqliteTransaction::CountStartedFights(int64_t profileId, int64_t since, bool openOnly) {
+    // Two statements, not one with a flag: the open ones are counted on their own partial index only when
+    // the query names that index's condition word for word.
     auto statement = _connection->Statement(
-        "SELECT count(*) FROM fight WHERE profile_id = ?1 AND started_at >= ?2 AND server_id <> '' "
-        "AND (?3 = 0 OR ended_at IS NULL)");
-    statement->Bind(1, profileId).Bind(2, since).Bind(3, openOnly);
+        openOnly
+            ? "SELECT count(*) FROM fight WHERE profile_id = ?1 AND started_at >= ?2 "
+              "AND ended_at IS NULL AND server_id <> ''"
+            : "SELECT count(*) FROM fight WHERE profile_id = ?1 AND started_at >= ?2 AND server_id <> ''");
+    statement->Bind(1, profileId).Bind(2, since);
     return statement->Step() ? statement->Int(0) : 0;
 }
 
