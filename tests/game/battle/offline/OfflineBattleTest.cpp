@@ -98,9 +98,7 @@ std::string Summary(const OfflineBattle& battle) {
 
 class OfflineBattleTest : public ::testing::TestWithParam<BattleCase> {};
 
-// Runs only once the roster, the character installer and the bots are in: until then nobody is spawned
-// and no battle can end.
-TEST_P(OfflineBattleTest, DISABLED_ReachesItsEndByTheModesRuleWithBotsFighting) {
+TEST_P(OfflineBattleTest, ReachesItsEndByTheModesRuleWithBotsFighting) {
     const BattleCase& c = GetParam();
     OfflineBattle battle(SettingsFor(c.map, c.played, 7));
     ASSERT_TRUE(battle.Start()) << battle.Error();
@@ -139,7 +137,7 @@ TEST_P(OfflineBattleTest, DISABLED_ReachesItsEndByTheModesRuleWithBotsFighting) 
 
 INSTANTIATE_TEST_SUITE_P(EveryMapAndMode, OfflineBattleTest, ::testing::ValuesIn(AllBattles()), CaseName);
 
-TEST(OfflineBattleSameSeedTest, DISABLED_TheSameSeedPlaysTheSameBattleAndAnotherSeedAnother) {
+TEST(OfflineBattleSameSeedTest, TheSameSeedPlaysTheSameBattleAndAnotherSeedAnother) {
     const ModeAndSize played{MatchMode::TeamMatch, PlayersCount::ThreeXThree};
     std::vector<BattleEvent> firstEvents;
     std::uint64_t firstDigest = 0;
