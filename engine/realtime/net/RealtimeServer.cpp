@@ -1,0 +1,226 @@
+#include "engine/realtime/net/RealtimeServer.h"
+
+#include <enet/enet.h>
+
+#include <cstdint>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/realtime/net/EnetLibrary.h"
+#include "engine/realtime/net/WireCodec.h"
+#include "engine/realtime/net/WireLimits.h"
+
+namespace engine::realtime::net {
+
+namespace {
+
+constexpr std::size_t ChannelCount = 2;
+constexpr std::uint8_t ReliableChannel = 0;
+constexpr std::uint8_t UnreliableChannel = 1;
+
+// What the server keeps on a peer: its relay connection, or 0 once it was dropped (a dropped peer's
+// later packets and its disconnect are ignored), and whether its handshake came.
+struct PeerState {
+    Relay::ConnectionId connection = 0;
+    bool handshaken = false;
+};
+
+PeerState* StateOf(ENetPeer* peer) {
+    return static_cast<PeerState*>(peer->data);
+}
+
+std::string PeerName(const ENetPeer* peer) {
+    char ip[64] = {};
+    if (enet_address_get_host_ip(&peer->address, ip, sizeof ip) != 0) {
+        return "?";
+    }
+    return std::string(ip) + ":" + std::to_string(peer->address.port);
+}
+
+}  // namespace
+
+RealtimeServer::RealtimeServer(Settings settings) : _settings(std::move(settings)) {
+    EnetLibrary::Initialize();
+    ENetAddress address{};
+    address.port = _settings.port;
+    if (_settings.host.empty() || _settings.host == "0.0.0.0") {
+        address.host = ENET_HOST_ANY;
+    } else if (enet_address_set_host(&address, _settings.host.c_str()) != 0) {
+        throw std::runtime_error("unknown host " + _settings.host);
+    }
+    _host = enet_host_create(&address, _settings.maxConnections, ChannelCount, 0, 0);
+    if (_host == nullptr) {
+        throw std::runtime_error("cannot listen on " + _settings.host + ":" + std::to_string(_settings.port));
+    }
+    // ENet itself refuses (and never reassembles) a packet longer than any message of ours.
+    _host->maximumPacketSize = WireLimits::MaxMessageBytes;
+    ENetAddress bound{};
+    if (enet_socket_get_address(_host->socket, &bound) != 0) {
+        enet_host_destroy(_host);
+        throw std::runtime_error("cannot read the bound address");
+    }
+    _port = bound.port;
+}
+
+RealtimeServer::~RealtimeServer() {
+    for (std::size_t i = 0; i < _host->peerCount; ++i) {
+        ENetPeer* peer = &_host->peers[i];
+        if (PeerState* state = StateOf(peer); state != nullptr) {
+            if (state->connection != 0) {
+                _relay.Close(state->connection);
+            }
+            delete state;
+            peer->data = nullptr;
+            enet_peer_disconnect_now(peer, 0);
+        }
+    }
+    enet_host_flush(_host);
+    enet_host_destroy(_host);
+    NoteRooms();
+}
+
+std::string RealtimeServer::Address() const {
+    return _settings.host + ":" + std::to_string(_port);
+}
+
+void RealtimeServer::Run(const std::atomic<bool>& stop) {
+    while (!stop.load()) {
+        Poll(std::chrono::milliseconds(100));
+    }
+}
+
+void RealtimeServer::Poll(std::chrono::milliseconds timeout) {
+    ENetEvent event;
+    int result = enet_host_service(_host, &event, static_cast<enet_uint32>(timeout.count()));
+    while (result > 0) {
+        Handle(event);
+        result = enet_host_check_events(_host, &event);
+    }
+    enet_host_flush(_host);
+}
+
+void RealtimeServer::Handle(const ENetEvent& event) {
+    ENetPeer* peer = event.peer;
+    switch (event.type) {
+        case ENET_EVENT_TYPE_CONNECT: {
+            auto* state = new PeerState();
+            peer->data = state;
+            state->connection = _relay.Open([this, peer](ServerEvent out) { SendEvent(peer, out); });
+            ++_connections;
+            // A peer that stops answering is gone within seconds, not ENet's half a minute.
+            enet_peer_timeout(peer, 32, 3000, 10000);
+            break;
+        }
+        case ENET_EVENT_TYPE_RECEIVE:
+            Receive(peer, event.packet->data, event.packet->dataLength, event.channelID);
+            enet_packet_destroy(event.packet);
+            break;
+        case ENET_EVENT_TYPE_DISCONNECT: {
+            PeerState* state = StateOf(peer);
+            if (state == nullptr) {
+                break;
+            }
+            if (state->connection != 0) {
+                _relay.Close(state->connection);
+                --_connections;
+            }
+            delete state;
+            peer->data = nullptr;
+            NoteRooms();
+            break;
+        }
+        case ENET_EVENT_TYPE_NONE:
+            break;
+    }
+}
+
+void RealtimeServer::Receive(ENetPeer* peer, const std::uint8_t* data, std::size_t size,
+                             std::uint8_t channel) {
+    PeerState* state = StateOf(peer);
+    if (state == nullptr || state->connection == 0) {
+        return;
+    }
+    ClientOperation operation;
+    try {
+        operation = WireCodec::DecodeOperation({data, size});
+    } catch (const WireFormatError& error) {
+        Drop(peer, error.what());
+        return;
+    }
+    const bool handshake = std::holds_alternative<ConnectOperation>(operation);
+    if (!state->handshaken && !handshake) {
+        Drop(peer, "the first message is not the handshake");
+        return;
+    }
+    if (channel != ReliableChannel && !WireCodec::IsUnreliable(operation)) {
+        Drop(peer, "a control message on the unreliable channel");
+        return;
+    }
+    state->handshaken = true;
+    const bool mayChangeRooms = !std::holds_alternative<SendRoomMessageOperation>(operation);
+    const Relay::ConnectionId connection = state->connection;
+    _relay.Receive(connection, std::move(operation));
+    if (!_relay.IsOpen(connection)) {
+        // It disconnected by its own request: the relay said goodbye, ENet takes the line down after it.
+        state->connection = 0;
+        --_connections;
+        enet_peer_disconnect_later(peer, 0);
+    }
+    if (mayChangeRooms) {
+        NoteRooms();
+    }
+}
+
+void RealtimeServer::Drop(ENetPeer* peer, const std::string& reason) {
+    PeerState* state = StateOf(peer);
+    Log::Warning("[RealtimeServer] Connection from {0} dropped: {1}", PeerName(peer), reason);
+    const Relay::ConnectionId connection = state->connection;
+    state->connection = 0;
+    --_connections;
+    _relay.Close(connection);
+    const std::vector<std::uint8_t> goodbye =
+        WireCodec::EncodeEvent(DisconnectedEvent{DisconnectCause::DisconnectByServer});
+    enet_peer_send(peer, ReliableChannel,
+                   enet_packet_create(goodbye.data(), goodbye.size(), ENET_PACKET_FLAG_RELIABLE));
+    enet_peer_disconnect_later(peer, 0);
+    NoteRooms();
+}
+
+void RealtimeServer::SendEvent(ENetPeer* peer, const ServerEvent& event) {
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes = WireCodec::EncodeEvent(event);
+    } catch (const WireFormatError& error) {
+        Log::Warning("[RealtimeServer] An event for {0} cannot be sent: {1}", PeerName(peer), error.what());
+        return;
+    }
+    const bool unreliable = WireCodec::IsUnreliable(event);
+    ENetPacket* packet =
+        enet_packet_create(bytes.data(), bytes.size(), unreliable ? 0 : ENET_PACKET_FLAG_RELIABLE);
+    if (packet == nullptr) {
+        return;
+    }
+    if (enet_peer_send(peer, unreliable ? UnreliableChannel : ReliableChannel, packet) != 0) {
+        enet_packet_destroy(packet);
+    }
+}
+
+void RealtimeServer::NoteRooms() {
+    std::set<std::string, std::less<>> now;
+    for (const RoomSnapshot& room : _relay.Rooms()) {
+        now.insert(room.name);
+        if (!_roomNames.contains(room.name)) {
+            Log::Info("[RealtimeServer] Room {0} created", room.name);
+        }
+    }
+    for (const std::string& name : _roomNames) {
+        if (!now.contains(name)) {
+            Log::Info("[RealtimeServer] Room {0} closed", name);
+        }
+    }
+    _roomNames = std::move(now);
+}
+
+}  // namespace engine::realtime::net
