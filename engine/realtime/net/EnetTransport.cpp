@@ -20,6 +20,9 @@ constexpr std::uint8_t ReliableChannel = 0;
 constexpr std::uint8_t UnreliableChannel = 1;
 // How long one wait for traffic lasts while connected: the most an operation waits before it goes out.
 constexpr enet_uint32 ServiceMilliseconds = 1;
+// A server that has not answered the connection by then counts as unreachable (ENet alone would retry
+// for a quarter of a minute).
+constexpr std::chrono::seconds ConnectTimeout{5};
 
 }  // namespace
 
@@ -119,9 +122,10 @@ void EnetTransport::Open(ConnectOperation handshake) {
         Close(DisconnectCause::ServerUnreachable);
         return;
     }
-    // A server that does not answer is given up on in a few seconds.
+    // A server that stops answering is given up on in a few seconds.
     enet_peer_timeout(_peer, 32, 3000, 10000);
     _handshake = std::move(handshake);
+    _connectDeadline = std::chrono::steady_clock::now() + ConnectTimeout;
 }
 
 void EnetTransport::SendNow(const ClientOperation& operation) {
@@ -142,6 +146,11 @@ void EnetTransport::SendNow(const ClientOperation& operation) {
 }
 
 void EnetTransport::Pump() {
+    if (!_established && std::chrono::steady_clock::now() > _connectDeadline) {
+        Log::Warning("[EnetTransport] {0} did not answer", _server.ToString());
+        Close(DisconnectCause::ServerUnreachable);
+        return;
+    }
     ENetEvent event;
     int result = enet_host_service(_host, &event, ServiceMilliseconds);
     while (result > 0 && _host != nullptr) {

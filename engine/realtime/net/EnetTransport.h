@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -55,6 +56,7 @@ class EnetTransport final : public Transport {
     _ENetHost* _host = nullptr;
     _ENetPeer* _peer = nullptr;
     std::optional<ConnectOperation> _handshake;
+    std::chrono::steady_clock::time_point _connectDeadline;
     bool _established = false;
     bool _disconnectRequested = false;
     bool _disconnectReported = false;
