@@ -2,6 +2,7 @@
 
 #include <enet/enet.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <stdexcept>
 #include <utility>
@@ -29,6 +30,32 @@ struct PeerState {
 
 PeerState* StateOf(ENetPeer* peer) {
     return static_cast<PeerState*>(peer->data);
+}
+
+bool SameState(const TransformState& a, const TransformState& b) {
+    return a.viewId == b.viewId && a.position == b.position && a.rotation == b.rotation;
+}
+
+bool SameMessage(const RoomMessage& a, const RoomMessage& b) {
+    if (a.index() != b.index()) {
+        return false;
+    }
+    if (const auto* call = std::get_if<RemoteCallMessage>(&a)) {
+        const auto& other = std::get<RemoteCallMessage>(b);
+        return call->viewId == other.viewId && call->method == other.method && call->args == other.args;
+    }
+    if (const auto* made = std::get_if<InstantiateMessage>(&a)) {
+        const auto& other = std::get<InstantiateMessage>(b);
+        return made->templatePath == other.templatePath && made->position == other.position &&
+               made->rotation == other.rotation && made->firstViewId == other.firstViewId &&
+               made->viewCount == other.viewCount;
+    }
+    if (const auto* destroy = std::get_if<DestroyMessage>(&a)) {
+        return destroy->viewId == std::get<DestroyMessage>(b).viewId;
+    }
+    const auto& states = std::get<TransformSyncMessage>(a).states;
+    const auto& others = std::get<TransformSyncMessage>(b).states;
+    return std::equal(states.begin(), states.end(), others.begin(), others.end(), SameState);
 }
 
 std::string PeerName(const ENetPeer* peer) {
@@ -65,6 +92,7 @@ RealtimeServer::RealtimeServer(Settings settings) : _settings(std::move(settings
 }
 
 RealtimeServer::~RealtimeServer() {
+    _lastBroadcast = {};
     for (std::size_t i = 0; i < _host->peerCount; ++i) {
         ENetPeer* peer = &_host->peers[i];
         if (PeerState* state = StateOf(peer); state != nullptr) {
@@ -98,10 +126,12 @@ void RealtimeServer::Poll(std::chrono::milliseconds timeout) {
         Handle(event);
         result = enet_host_check_events(_host, &event);
     }
+    _lastBroadcast = {};
     enet_host_flush(_host);
 }
 
 void RealtimeServer::Handle(const ENetEvent& event) {
+    _lastBroadcast = {};
     ENetPeer* peer = event.peer;
     switch (event.type) {
         case ENET_EVENT_TYPE_CONNECT: {
@@ -189,6 +219,14 @@ void RealtimeServer::Drop(ENetPeer* peer, const std::string& reason) {
 }
 
 void RealtimeServer::SendEvent(ENetPeer* peer, const ServerEvent& event) {
+    const auto* message = std::get_if<RoomMessageEvent>(&event);
+    if (message != nullptr && _lastBroadcast.event &&
+        _lastBroadcast.event->envelope.sender == message->envelope.sender &&
+        SameMessage(_lastBroadcast.event->envelope.message, message->envelope.message)) {
+        const bool unreliable = WireCodec::IsUnreliable(event);
+        enet_peer_send(peer, unreliable ? UnreliableChannel : ReliableChannel, _lastBroadcast.packet);
+        return;
+    }
     std::vector<std::uint8_t> bytes;
     try {
         bytes = WireCodec::EncodeEvent(event);
@@ -204,6 +242,10 @@ void RealtimeServer::SendEvent(ENetPeer* peer, const ServerEvent& event) {
     }
     if (enet_peer_send(peer, unreliable ? UnreliableChannel : ReliableChannel, packet) != 0) {
         enet_packet_destroy(packet);
+        return;
+    }
+    if (message != nullptr) {
+        _lastBroadcast = {*message, packet};
     }
 }
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -12,6 +13,7 @@
 struct _ENetHost;
 struct _ENetPeer;
 struct _ENetEvent;
+struct _ENetPacket;
 
 namespace engine::realtime::net {
 
@@ -61,7 +63,16 @@ class RealtimeServer {
     // Logs the rooms made and gone since the last look.
     void NoteRooms();
 
+    // The relay hands a broadcast to each receiver in turn, as equal copies: the room message last encoded
+    // while handling the current packet is encoded once and its packet shared (ENet counts its users).
+    // Valid only until the next flush, so it is forgotten before every packet is handled.
+    struct SharedPacket {
+        std::optional<RoomMessageEvent> event;
+        _ENetPacket* packet = nullptr;
+    };
+
     Settings _settings;
+    SharedPacket _lastBroadcast;
     _ENetHost* _host = nullptr;
     std::uint16_t _port = 0;
     Relay _relay;
