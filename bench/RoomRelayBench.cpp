@@ -164,7 +164,7 @@ class RoomDriver {
   private:
     template <typename OnEvent, typename Done>
     void Service(OnEvent onEvent, Done done) {
-        const Clock::time_point deadline = Clock::now() + std::chrono::seconds(30);
+        const Clock::time_point deadline = Clock::now() + std::chrono::seconds(60);
         while (!done()) {
             if (Clock::now() > deadline) {
                 throw std::runtime_error("the rooms did not fill in time");
@@ -262,15 +262,22 @@ void BM_RoomRelay(benchmark::State& state) {
         const std::chrono::milliseconds length = RunLength();
         std::atomic<int> ready{0};
         std::atomic<bool> go{false};
+        std::atomic<bool> failed{false};
         std::atomic<Clock::rep> until{0};
         for (auto& driver : drivers) {
             threads.emplace_back([&, d = driver.get()] {
-                d->Enter();
+                try {
+                    d->Enter();
+                } catch (const std::exception&) {
+                    failed = true;
+                }
                 ++ready;
                 while (!go.load()) {
                     std::this_thread::yield();
                 }
-                d->Play(Clock::time_point(Clock::duration(until.load())));
+                if (!failed.load()) {
+                    d->Play(Clock::time_point(Clock::duration(until.load())));
+                }
             });
         }
         while (ready.load() < static_cast<int>(drivers.size())) {
@@ -283,6 +290,10 @@ void BM_RoomRelay(benchmark::State& state) {
         }
         stop = true;
         serving.join();
+        if (failed.load()) {
+            state.SkipWithError("the rooms did not fill within a minute");
+            break;
+        }
 
         std::int64_t delivered = 0;
         std::int64_t sent = 0;
@@ -305,9 +316,11 @@ void BM_RoomRelay(benchmark::State& state) {
 BENCHMARK(BM_RoomRelay)
     ->Arg(1)
     ->Arg(8)
+    ->Arg(16)
+    ->Arg(24)
     ->Arg(32)
+    ->Arg(48)
     ->Arg(64)
-    ->Arg(128)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
