@@ -38,6 +38,11 @@ int main(int argc, char** argv) {
         ->envname("GAME_REALTIME_MAX_CONNECTIONS")
         ->check(CLI::Range(1, 4095))
         ->capture_default_str();
+    app.add_option("--max-buffered", settings.maxBufferedPerRoom,
+                   "Most messages a room keeps for later joiners; env GAME_REALTIME_MAX_BUFFERED")
+        ->envname("GAME_REALTIME_MAX_BUFFERED")
+        ->check(CLI::Range(1, 1000000))
+        ->capture_default_str();
     CLI11_PARSE(app, argc, argv);
 
     // No SA_RESTART: the signal cuts the network wait short, so the server stops at once.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -26,7 +27,17 @@ constexpr std::uint8_t UnreliableChannel = 1;
 struct PeerState {
     Relay::ConnectionId connection = 0;
     bool handshaken = false;
+    // The room the relay last put it in, as its own answers said; empty outside a room.
+    std::string roomName;
 };
+
+// Messages the relay keeps for later joiners.
+bool IsBuffered(const ClientOperation& operation) {
+    const auto* send = std::get_if<SendRoomMessageOperation>(&operation);
+    return send != nullptr &&
+           (std::holds_alternative<InstantiateMessage>(send->envelope.message) ||
+            send->target == RpcTarget::AllBuffered || send->target == RpcTarget::OthersBuffered);
+}
 
 PeerState* StateOf(ENetPeer* peer) {
     return static_cast<PeerState*>(peer->data);
@@ -137,7 +148,14 @@ void RealtimeServer::Handle(const ENetEvent& event) {
         case ENET_EVENT_TYPE_CONNECT: {
             auto* state = new PeerState();
             peer->data = state;
-            state->connection = _relay.Open([this, peer](ServerEvent out) { SendEvent(peer, out); });
+            state->connection = _relay.Open([this, peer, state](ServerEvent out) {
+                if (const auto* joined = std::get_if<RoomJoinedEvent>(&out)) {
+                    state->roomName = joined->room.name;
+                } else if (std::holds_alternative<LeftRoomEvent>(out)) {
+                    state->roomName.clear();
+                }
+                SendEvent(peer, out);
+            });
             ++_connections;
             // A peer that stops answering is gone within seconds, not ENet's half a minute.
             enet_peer_timeout(peer, 32, 3000, 10000);
@@ -189,6 +207,13 @@ void RealtimeServer::Receive(ENetPeer* peer, const std::uint8_t* data, std::size
         return;
     }
     state->handshaken = true;
+    if (IsBuffered(operation) && !state->roomName.empty() &&
+        _relay.BufferedCount(state->roomName) >= _settings.maxBufferedPerRoom) {
+        Log::Warning(
+            "[RealtimeServer] Room {0} keeps {1} messages for later joiners; one more from {2} refused",
+            state->roomName, _settings.maxBufferedPerRoom, PeerName(peer));
+        return;
+    }
     const bool mayChangeRooms = !std::holds_alternative<SendRoomMessageOperation>(operation);
     const Relay::ConnectionId connection = state->connection;
     _relay.Receive(connection, std::move(operation));

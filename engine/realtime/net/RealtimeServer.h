@@ -27,6 +27,7 @@ namespace engine::realtime::net {
 //   relay hears it leave, the others see it go).
 // - The relay stamps every room message and property change with the connection's own actor number,
 //   and only the master writes another player's "_pt"; the server adds nothing a client could forge.
+// - A room's buffer for later joiners never holds more than Settings::maxBufferedPerRoom messages.
 // - One thread runs a server: Poll and Run are never called at once.
 class RealtimeServer {
   public:
@@ -35,6 +36,9 @@ class RealtimeServer {
         // 0: a free port, see Port().
         std::uint16_t port = 0;
         std::size_t maxConnections = 1024;
+        // Messages a room keeps for later joiners (instantiations and buffered calls). One more is
+        // refused, and only that message: a client cannot grow a room's memory without end.
+        int maxBufferedPerRoom = 4096;
     };
 
     // Binds the address; throws std::runtime_error when it cannot.

@@ -237,6 +237,43 @@ TEST(RoomServerLifeTest, LogsRoomsAndStopsCleanlyOnASignalWhileClientsHearTheLos
     }
 }
 
+TEST(RoomServerLifeTest, ARoomKeepsNoMoreForLaterJoinersThanItsLimit) {
+    test_support::RealtimeProcess server;
+    server.Start({"--max-buffered", "3"});
+    NetTestClient alice(server.Address());
+    const int view = alice.Enter("alice", "kept", true) * ViewIdsPerActor + 1;
+    const auto call = [&](RpcTarget target, const char* method, int mark) {
+        alice.Send(SendRoomMessageOperation{target,
+                                            RoomEnvelope{0, RemoteCallMessage{view, method, {Value(mark)}}}});
+    };
+    for (int mark = 0; mark < 5; ++mark) {
+        call(RpcTarget::AllBuffered, "Mark", mark);
+    }
+    // A call kept for nobody still goes through after the refused ones.
+    call(RpcTarget::All, "Done", 0);
+    const auto isCall = [](const char* method) {
+        return [method](const RoomMessageEvent& e) {
+            const auto* message = std::get_if<RemoteCallMessage>(&e.envelope.message);
+            return message != nullptr && message->method == method;
+        };
+    };
+    alice.Expect<RoomMessageEvent>("the unbuffered call", isCall("Done"));
+    const auto marksIn = [&](NetTestClient& client) {
+        std::vector<int> marks;
+        while (const auto mark = client.Next<RoomMessageEvent>(isCall("Mark"), 300ms)) {
+            marks.push_back(*std::get<RemoteCallMessage>(mark->envelope.message).args.at(0).As<int>());
+        }
+        return marks;
+    };
+    EXPECT_EQ(marksIn(alice), (std::vector<int>{0, 1, 2}));
+
+    NetTestClient carol(server.Address());
+    carol.Enter("carol", "kept", false);
+    EXPECT_EQ(marksIn(carol), (std::vector<int>{0, 1, 2}));
+    EXPECT_NE(server.Log().find("Room kept keeps 3 messages for later joiners"), std::string::npos)
+        << server.Log();
+}
+
 TEST(RoomServerLifeTest, AClientThatDisconnectsHearsItOnce) {
     test_support::RealtimeProcess server;
     server.Start();
