@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,10 @@ struct MalformedCase {
     std::vector<std::uint8_t> bytes;
     std::uint8_t channel = 0;
 };
+
+void PrintTo(const MalformedCase& malformed, std::ostream* out) {
+    *out << malformed.name;
+}
 
 std::vector<MalformedCase> MalformedCases() {
     const std::string longName(300, 'x');
