@@ -126,32 +126,22 @@ class RoomDriver {
         while (Clock::now() < until) {
             const Clock::time_point now = Clock::now();
             for (BenchPlayer& player : _players) {
+                const int soldier = player.actor * ViewIdsPerActor + 1;
                 if (now >= player.nextSync) {
                     player.nextSync += SyncInterval;
-                    ++_sent;
-                    Send(player,
-                         SendRoomMessageOperation{
-                             RpcTarget::Others,
-                             RoomEnvelope{0, TransformSyncMessage{{TransformState{
-                                                 player.actor * ViewIdsPerActor + 1, engine::Vector3(1, 0, 2),
-                                                 engine::Quaternion()}}}}},
-                         false);
+                    SendToOthers(player, TransformSyncMessage{{TransformState{
+                                             soldier, engine::Vector3(1, 0, 2), engine::Quaternion()}}});
                 }
                 if (now >= player.nextCall) {
                     player.nextCall += CallInterval;
-                    ++_sent;
-                    Send(player,
-                         SendRoomMessageOperation{
-                             RpcTarget::Others,
-                             RoomEnvelope{0, RemoteCallMessage{player.actor * ViewIdsPerActor + 1,
-                                                               "TakeDamage",
-                                                               {Value(MicrosSince(_epoch)), Value(10),
-                                                                Value(false)}}}},
-                         true);
+                    SendToOthers(
+                        player,
+                        RemoteCallMessage{
+                            soldier, "TakeDamage", {Value(MicrosSince(_epoch)), Value(10), Value(false)}});
                 }
             }
-            // Waits for traffic until the next send is due at most, so the drivers leave the cores to the
-            // server when there is nothing to do.
+            // Waits up to a millisecond for traffic, so the drivers leave the cores to the server when
+            // there is nothing to do.
             ServiceOnce([](BenchPlayer&, const ENetEvent&) {}, 1);
         }
         _measuring = false;
@@ -216,6 +206,14 @@ class RoomDriver {
     bool CreatorsJoined() const {
         return std::all_of(_players.begin(), _players.end(),
                            [](const BenchPlayer& p) { return !p.creator || p.joined; });
+    }
+
+    // Poses go unreliably, as the client sends them; everything else reliably.
+    void SendToOthers(BenchPlayer& player, RoomMessage message) {
+        ++_sent;
+        const bool reliable = !std::holds_alternative<TransformSyncMessage>(message);
+        Send(player, SendRoomMessageOperation{RpcTarget::Others, RoomEnvelope{0, std::move(message)}},
+             reliable);
     }
 
     void Send(BenchPlayer& player, const ClientOperation& operation, bool reliable) {
