@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -67,6 +68,16 @@ bool SameMessage(const RoomMessage& a, const RoomMessage& b) {
     const auto& states = std::get<TransformSyncMessage>(a).states;
     const auto& others = std::get<TransformSyncMessage>(b).states;
     return std::equal(states.begin(), states.end(), others.begin(), others.end(), SameState);
+}
+
+// Client-chosen texts (room names, what a refused message held) go into the log with their control
+// characters replaced, so that no client can write a line of its own into the server's log.
+std::string Printable(std::string_view text) {
+    std::string printable(text);
+    std::replace_if(
+        printable.begin(), printable.end(),
+        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }, '?');
+    return printable;
 }
 
 std::string PeerName(const ENetPeer* peer) {
@@ -211,7 +222,7 @@ void RealtimeServer::Receive(ENetPeer* peer, const std::uint8_t* data, std::size
         _relay.BufferedCount(state->roomName) >= _settings.maxBufferedPerRoom) {
         Log::Warning(
             "[RealtimeServer] Room {0} keeps {1} messages for later joiners; one more from {2} refused",
-            state->roomName, _settings.maxBufferedPerRoom, PeerName(peer));
+            Printable(state->roomName), _settings.maxBufferedPerRoom, PeerName(peer));
         return;
     }
     const bool mayChangeRooms = !std::holds_alternative<SendRoomMessageOperation>(operation);
@@ -230,7 +241,7 @@ void RealtimeServer::Receive(ENetPeer* peer, const std::uint8_t* data, std::size
 
 void RealtimeServer::Drop(ENetPeer* peer, const std::string& reason) {
     PeerState* state = StateOf(peer);
-    Log::Warning("[RealtimeServer] Connection from {0} dropped: {1}", PeerName(peer), reason);
+    Log::Warning("[RealtimeServer] Connection from {0} dropped: {1}", PeerName(peer), Printable(reason));
     const Relay::ConnectionId connection = state->connection;
     state->connection = 0;
     --_connections;
@@ -279,12 +290,12 @@ void RealtimeServer::NoteRooms() {
     for (const RoomSnapshot& room : _relay.Rooms()) {
         now.insert(room.name);
         if (!_roomNames.contains(room.name)) {
-            Log::Info("[RealtimeServer] Room {0} created", room.name);
+            Log::Info("[RealtimeServer] Room {0} created", Printable(room.name));
         }
     }
     for (const std::string& name : _roomNames) {
         if (!now.contains(name)) {
-            Log::Info("[RealtimeServer] Room {0} closed", name);
+            Log::Info("[RealtimeServer] Room {0} closed", Printable(name));
         }
     }
     _roomNames = std::move(now);

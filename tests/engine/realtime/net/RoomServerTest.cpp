@@ -279,6 +279,15 @@ TEST(RoomServerLifeTest, ARoomKeepsNoMoreForLaterJoinersThanItsLimit) {
         << server.Log();
 }
 
+TEST(RoomServerLifeTest, AClientCannotWriteLinesOfItsOwnIntoTheLog) {
+    test_support::RealtimeProcess server;
+    server.Start();
+    NetTestClient mallory(server.Address());
+    mallory.Enter("mallory", "evil\n[info] [RealtimeServer] Room forged closed", true);
+    server.WaitForLog("Room evil?[info] [RealtimeServer] Room forged closed created", 5000ms);
+    EXPECT_EQ(server.Log().find("\n[info] [RealtimeServer] Room forged"), std::string::npos) << server.Log();
+}
+
 TEST(RoomServerLifeTest, AClientThatDisconnectsHearsItOnce) {
     test_support::RealtimeProcess server;
     server.Start();
