@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 
 seconds="${FUZZ_SECONDS:-60}"
 parallel="${FUZZ_PARALLEL:-2}"
-all=(backend_request client_envelope client_records localization_table preference_values map_loader)
+all=(backend_request client_envelope client_records localization_table preference_values map_loader room_messages)
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   targets=("${all[@]}")
@@ -22,6 +22,7 @@ dictionary_of() {
     localization_table) echo localization ;;
     preference_values) echo preferences ;;
     map_loader) echo map ;;
+    room_messages) echo room ;;
     *) echo wire ;;
   esac
 }

@@ -8,6 +8,7 @@ packages=(
   libfmt-dev libspdlog-dev nlohmann-json3-dev libglm-dev libcli11-dev libsqlite3-dev
   librestinio-dev libasio-dev libhttp-parser-dev libcurl4-openssl-dev libssl-dev
   libbullet-dev librecast-dev openssl
+  libenet-dev
   sqlite3
   clang libclang-rt-14-dev
 )

@@ -12,6 +12,8 @@ namespace game_app {
 // The `game` command line.
 struct Options {
     std::string backend;
+    // "HOST:PORT" of game-realtime; empty: no room server, every battle is offline.
+    std::string realtime;
     std::string apiKey;
     std::string dataDirectory;
     engine::RuntimePlatform platform = engine::RuntimePlatform::Android;

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,10 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/realtime/RealtimeClient.h"
+#include "engine/realtime/RealtimeStandIn.h"
+#include "engine/realtime/net/EnetTransport.h"
+#include "engine/realtime/net/RealtimeEndpoint.h"
 #include "game/content/GameContent.h"
 #include "game/content/Maps.h"
 #include "game/data/prefs/ProjectPrefsMaster.h"
@@ -111,9 +117,15 @@ int main(int argc, char** argv) {
     options.backend = Script::Profile::BackendSettings::ServerUri();
     options.apiKey = Script::Profile::BackendSettings::ApiKey();
     std::uint32_t seed = 0;
+    if (const char* env = std::getenv("GAME_REALTIME_URL"); env != nullptr) {
+        options.realtime = env;
+    }
 
     app.add_option("--backend", options.backend, "Base address of the game backend; env GAME_BACKEND_URL")
         ->capture_default_str();
+    app.add_option("--realtime", options.realtime,
+                   "HOST:PORT of the room server (game-realtime); env GAME_REALTIME_URL. Without it every "
+                   "battle is offline");
     app.add_option(
         "--api-key", options.apiKey,
         "The client's backend API key; env GAME_BACKEND_API_KEY (keeps it out of the process list)");
@@ -140,6 +152,24 @@ int main(int argc, char** argv) {
         options.seed = seed;
     }
 
+    std::optional<engine::realtime::net::RealtimeEndpoint> realtime;
+    if (!options.realtime.empty()) {
+        realtime = engine::realtime::net::RealtimeEndpoint::Parse(options.realtime);
+        if (!realtime) {
+            std::fprintf(stderr, "--realtime: '%s' is not HOST:PORT\n", options.realtime.c_str());
+            return 2;
+        }
+        engine::realtime::RealtimeClient::SetTransportFactory([endpoint = *realtime] {
+            return std::make_unique<engine::realtime::net::EnetTransport>(endpoint);
+        });
+    } else {
+        // No room server: the client's connect attempts fail as for an unreachable one.
+        engine::realtime::RealtimeClient::SetTransportFactory([] {
+            engine::realtime::RealtimeStandIn& standIn = engine::realtime::RealtimeStandIn::Current();
+            standIn.SetReachable(false);
+            return standIn.CreateClientTransport();
+        });
+    }
     Script::Profile::BackendSettings::SetServerUri(options.backend);
     Script::Profile::BackendSettings::SetApiKey(options.apiKey);
     engine::Application::SetPlatform(options.platform);
@@ -176,6 +206,8 @@ int main(int argc, char** argv) {
                 engine::Application::IsEditor() ? " (editor)" : "", engine::Application::Version().c_str(),
                 std::string(LanguagesName(Script::Utils::LocalizationManager::Language())).c_str(),
                 Script::Utils::LocalizationManager::LanguageKey().c_str(), options.backend.c_str());
+
+    std::printf("[game] realtime: %s\n", realtime ? realtime->ToString().c_str() : "none (offline battles)");
 
     int exitCode = 0;
     {

@@ -10,6 +10,7 @@
 #include "tests/fuzz/checks/LocalizationTableCheck.h"
 #include "tests/fuzz/checks/MapLoaderCheck.h"
 #include "tests/fuzz/checks/PreferenceValuesCheck.h"
+#include "tests/fuzz/checks/RoomMessagesCheck.h"
 
 namespace fuzz_checks {
 
@@ -27,6 +28,7 @@ const std::vector<Target>& Targets() {
         {"localization_table", &CheckLocalizationTable, "localization"},
         {"preference_values", &CheckPreferenceValues, "preferences"},
         {"map_loader", &CheckMapLoader, "map"},
+        {"room_messages", &CheckRoomMessages, "room"},
     };
     return targets;
 }
