@@ -208,6 +208,9 @@ struct RecastBuffers {
 
 // Grids beyond this many cells are a mistake in the input (a stray vertex far away), not a map.
 constexpr long long MaxGridCells = 8192LL * 8192LL;
+// Recast turns heights into ints as cell counts; an infinite or absurd height (a coordinate beyond a
+// float's range reads as infinity) would overflow them.
+constexpr long long MaxHeightCells = 1LL << 20;
 
 std::shared_ptr<const NavMeshBakedData> BakeNow(const NavMeshBuildSettings& settings,
                                                 const std::vector<NavMeshBuildSource>& sources,
@@ -255,6 +258,12 @@ std::shared_ptr<const NavMeshBakedData> BakeNow(const NavMeshBuildSettings& sett
     // geometry far out (a map file may place an object a billion units away).
     const double cellsX = (static_cast<double>(config.bmax[0]) - config.bmin[0]) / config.cs + 0.5;
     const double cellsZ = (static_cast<double>(config.bmax[2]) - config.bmin[2]) / config.cs + 0.5;
+    const double cellsY = (static_cast<double>(config.bmax[1]) - config.bmin[1]) / config.ch;
+    if (!std::isfinite(cellsY) || cellsY > static_cast<double>(MaxHeightCells)) {
+        Log::Error("[NavMeshBuilder] The geometry spans {0} voxels in height, more than a map can have",
+                   std::floor(cellsY));
+        return nullptr;
+    }
     if (!std::isfinite(cellsX) || !std::isfinite(cellsZ) ||
         cellsX * cellsZ > static_cast<double>(MaxGridCells)) {
         Log::Error("[NavMeshBuilder] The geometry spans {0} x {1} voxels, more than a map can have",
