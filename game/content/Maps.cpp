@@ -10,6 +10,7 @@
 #include "game/battle/flow/ActiveCharactersManager.h"
 #include "game/battle/flow/AdaptiveQuality.h"
 #include "game/battle/flow/MapLocalSpawner.h"
+#include "game/battle/flow/RoomManager.h"
 #include "game/battle/flow/SceneLoader.h"
 #include "game/content/Combat.h"
 
@@ -19,32 +20,13 @@ namespace {
 
 using engine::GameObject;
 
-GameObject* FindIn(const std::vector<GameObject*>& roots, const char* name) {
-    const auto found = std::find_if(roots.begin(), roots.end(), [name](GameObject* root) {
-        return root != nullptr && root->Name() == name;
-    });
-    return found == roots.end() ? nullptr : *found;
-}
-
-void AppendChildren(const std::vector<GameObject*>& roots, const char* name,
-                    std::vector<engine::Transform*>& list) {
-    GameObject* root = FindIn(roots, name);
-    if (root == nullptr) {
-        engine::Log::Error("[Maps] The map has no {0}; its spawn points are missing", name);
-        return;
-    }
-    engine::Transform& parent = root->GetTransform();
-    for (int i = 0; i < parent.ChildCount(); ++i) {
-        list.push_back(parent.GetChild(i));
-    }
-}
-
 // The match's scene components. The spawner comes after the registry, so that when the map starts the
 // registry already answers the soldiers it spawns.
-void BuildMatchObjects(const std::vector<GameObject*>& roots) {
+void BuildMatchObjects() {
     GameObject::Create(RegistryObjectName).AddComponent<Managers::ActiveCharactersManager>();
-    auto& spawner = GameObject::Create(SpawnerObjectName).AddComponent<Managers::MapLocalSpawner>();
-    CollectSpawnerLists(spawner, roots);
+    // The scene stores the spawner's lists as its own collection step fills them.
+    GameObject::Create(SpawnerObjectName).AddComponent<Managers::MapLocalSpawner>().CollectComponents();
+    GameObject::Create(RoomManagerObjectName).AddComponent<Managers::RoomManager>();
 }
 
 }  // namespace
@@ -60,16 +42,6 @@ bool IsBattleMap(const std::string& sceneName) {
     return std::find(maps.begin(), maps.end(), sceneName) != maps.end();
 }
 
-void CollectSpawnerLists(Managers::MapLocalSpawner& spawner, const std::vector<GameObject*>& roots) {
-    AppendChildren(roots, "SpawnPoints", spawner.spawnPoint);
-    AppendChildren(roots, "SpawnPointsDeathMatch", spawner.spawnPoint);
-    AppendChildren(roots, "SpawnPointsTeamA", spawner.spawnPointTeamA);
-    AppendChildren(roots, "SpawnPointsTeamB", spawner.spawnPointTeamB);
-    if (GameObject* characters = FindIn(roots, CharactersRootName)) {
-        spawner.charactersRoot = &characters->GetTransform();
-    }
-}
-
 bool BuildMapScene(const std::string& sceneName, MapContent content) {
     engine::MapLoadResult result;
     const bool loaded = engine::MapLoader::Load(MapAssetFolder + sceneName, result);
@@ -77,8 +49,7 @@ bool BuildMapScene(const std::string& sceneName, MapContent content) {
         engine::Log::Error("[Maps] The map scene {0} has no usable map file", sceneName);
     }
     // The spawner parents every soldier here; the map files leave it to the scene.
-    std::vector<GameObject*> roots = result.roots;
-    roots.push_back(&GameObject::Create(CharactersRootName));
+    GameObject::Create(CharactersRootName);
     BuildBattlePools();
     InstallMapCombatObjects(result.roots);
     if (content != MapContent::Battle) {
@@ -87,7 +58,7 @@ bool BuildMapScene(const std::string& sceneName, MapContent content) {
     GameObject::Create(AdaptiveQualityObjectName).AddComponent<Utils::AdaptiveQuality>();
     // Without its points a spawner cannot start a match, so a map that failed to load gets none.
     if (loaded && IsBattleMap(sceneName)) {
-        BuildMatchObjects(roots);
+        BuildMatchObjects();
     }
     return loaded;
 }

@@ -3,14 +3,6 @@
 #include <string>
 #include <vector>
 
-namespace engine {
-class GameObject;
-}
-
-namespace Script::Managers {
-class MapLocalSpawner;
-}
-
 namespace Script::Content {
 
 // A map's file is assets/maps/<scene name>.json.
@@ -20,6 +12,7 @@ inline constexpr const char* CharactersRootName = "Characters";
 // Root objects of the match's scene components on a battle map.
 inline constexpr const char* SpawnerObjectName = "MapLocalSpawner";
 inline constexpr const char* RegistryObjectName = "ActiveCharactersManager";
+inline constexpr const char* RoomManagerObjectName = "RoomManager";
 inline constexpr const char* AdaptiveQualityObjectName = "AdaptiveQuality";
 
 // What a map scene holds beside the map file's objects, its pools and pick-up spawners.
@@ -40,11 +33,6 @@ bool IsBattleMap(const std::string& sceneName);
 // pools and pick-up spawners, and what `content` adds. Answers false (logged) when the file cannot be
 // loaded; the scene then holds only the root and the pools.
 bool BuildMapScene(const std::string& sceneName, MapContent content = MapContent::Battle);
-
-// Fills the spawner's lists from the map's objects: the children of "SpawnPoints" and then of
-// "SpawnPointsDeathMatch" are the common points, those of "SpawnPointsTeamA" and "SpawnPointsTeamB" the
-// teams' points, and "Characters" is the characters' root. A missing object leaves its list as it is.
-void CollectSpawnerLists(Managers::MapLocalSpawner& spawner, const std::vector<engine::GameObject*>& roots);
 
 // Registers every map scene with the scene registry (again registering replaces the builders).
 void RegisterMapScenes(MapContent content = MapContent::Battle);
