@@ -1,7 +1,12 @@
 #include "tests/support/BackendProcess.h"
 
+#include <signal.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
+#include <string>
 
 #ifndef GAME_BACKEND_EXECUTABLE
 #error "GAME_BACKEND_EXECUTABLE must name the game-backend executable"
@@ -60,7 +65,29 @@ void BackendProcess::Start(Options options) {
 }
 
 int BackendProcess::Stop(int signal) {
+    // A stopped process would hold the signal back until the time-out kills it.
+    Resume();
     return _process.Stop(signal, _options.stopTimeout);
+}
+
+void BackendProcess::Pause() {
+    if (!_process.IsRunning()) {
+        throw std::runtime_error("BackendProcess::Pause: the server is not running");
+    }
+    if (::kill(_process.Pid(), SIGSTOP) != 0) {
+        throw std::runtime_error(std::string("BackendProcess::Pause: ") + std::strerror(errno));
+    }
+    _paused = true;
+}
+
+void BackendProcess::Resume() {
+    if (!_paused) {
+        return;
+    }
+    _paused = false;
+    if (_process.IsRunning()) {
+        ::kill(_process.Pid(), SIGCONT);
+    }
 }
 
 int BackendProcess::Restart() {
