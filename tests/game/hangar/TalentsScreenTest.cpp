@@ -99,6 +99,7 @@ TEST_F(TalentsScreenTest, AnAnswerAfterTheHangarWentRunsNothingOfTheScreen) {
     engine::SceneRegistry::Register("Elsewhere", [] {});
     _runtime.LoadScene("Elsewhere");
     ASSERT_EQ(Script::Ui::Screens::UiSystem::Instance(), nullptr) << "the hangar went before the answer";
+    ASSERT_EQ(ServerTalents(), "1 1 1") << "the purchase is still on its way";
     _backend.Resume();
     ASSERT_TRUE(PumpUntil([&] { return ServerTalents() == "1 2 1"; }));
     PumpFor(1.0);
