@@ -1,6 +1,7 @@
 #include "tests/support/BackendProcess.h"
 
 #include <signal.h>
+#include <sys/wait.h>
 
 #include <cerrno>
 #include <cstring>
@@ -78,6 +79,16 @@ void BackendProcess::Pause() {
         throw std::runtime_error(std::string("BackendProcess::Pause: ") + std::strerror(errno));
     }
     _paused = true;
+    // The signal only asks: until one of the server's threads is scheduled and takes it, the others run
+    // on and may still answer. Its stop is certain once it is reported to this parent.
+    int status = 0;
+    pid_t waited = -1;
+    do {
+        waited = ::waitpid(_process.Pid(), &status, WUNTRACED);
+    } while (waited < 0 && errno == EINTR);
+    if (waited != _process.Pid() || !WIFSTOPPED(status)) {
+        throw std::runtime_error("BackendProcess::Pause: the server did not stop (it may have exited)");
+    }
 }
 
 void BackendProcess::Resume() {

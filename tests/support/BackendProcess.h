@@ -49,9 +49,9 @@ class BackendProcess {
     int Stop(int signal = 15);
     // Stop() and Start() on the same database, the same port when possible; answers the stop's status.
     int Restart();
-    // Freezes the running server (SIGSTOP) until Resume(): the system still accepts its connections
-    // and takes in their requests, but nothing is answered, so a test decides when an answer can come.
-    // Stop() resumes a frozen server first.
+    // Freezes the running server (SIGSTOP) until Resume(), and returns once it has stopped: the system
+    // still accepts its connections and takes in their requests, but nothing is answered, so a test
+    // decides when an answer can come. Stop() resumes a frozen server first.
     void Pause();
     void Resume();
 
