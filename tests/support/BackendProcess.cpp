@@ -1,7 +1,13 @@
 #include "tests/support/BackendProcess.h"
 
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
+#include <string>
 
 #ifndef GAME_BACKEND_EXECUTABLE
 #error "GAME_BACKEND_EXECUTABLE must name the game-backend executable"
@@ -60,7 +66,39 @@ void BackendProcess::Start(Options options) {
 }
 
 int BackendProcess::Stop(int signal) {
+    // A stopped process would hold the signal back until the time-out kills it.
+    Resume();
     return _process.Stop(signal, _options.stopTimeout);
+}
+
+void BackendProcess::Pause() {
+    if (!_process.IsRunning()) {
+        throw std::runtime_error("BackendProcess::Pause: the server is not running");
+    }
+    if (::kill(_process.Pid(), SIGSTOP) != 0) {
+        throw std::runtime_error(std::string("BackendProcess::Pause: ") + std::strerror(errno));
+    }
+    _paused = true;
+    // The signal only asks: until one of the server's threads is scheduled and takes it, the others run
+    // on and may still answer. Its stop is certain once it is reported to this parent.
+    int status = 0;
+    pid_t waited = -1;
+    do {
+        waited = ::waitpid(_process.Pid(), &status, WUNTRACED);
+    } while (waited < 0 && errno == EINTR);
+    if (waited != _process.Pid() || !WIFSTOPPED(status)) {
+        throw std::runtime_error("BackendProcess::Pause: the server did not stop (it may have exited)");
+    }
+}
+
+void BackendProcess::Resume() {
+    if (!_paused) {
+        return;
+    }
+    _paused = false;
+    if (_process.IsRunning()) {
+        ::kill(_process.Pid(), SIGCONT);
+    }
 }
 
 int BackendProcess::Restart() {

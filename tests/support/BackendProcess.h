@@ -49,6 +49,11 @@ class BackendProcess {
     int Stop(int signal = 15);
     // Stop() and Start() on the same database, the same port when possible; answers the stop's status.
     int Restart();
+    // Freezes the running server (SIGSTOP) until Resume(), and returns once it has stopped: the system
+    // still accepts its connections and takes in their requests, but nothing is answered, so a test
+    // decides when an answer can come. Stop() resumes a frozen server first.
+    void Pause();
+    void Resume();
 
     bool IsRunning() const { return _process.IsRunning(); }
     pid_t Pid() const { return _process.Pid(); }
@@ -68,6 +73,7 @@ class BackendProcess {
     std::string _logPath{};
     std::string _baseUrl{};
     uint16_t _port = 0;
+    bool _paused = false;
     ChildProcess _process;
 };
 

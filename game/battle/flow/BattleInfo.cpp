@@ -81,8 +81,20 @@ void BattleInfo::SetMatchResult(Enums::MatchResult matchResult) {
                 fmt::format("matchResult: {} is neither Win nor Lose", static_cast<int32_t>(matchResult)));
     }
 
-    // The report runs on its own; whoever needs its outcome awaits ServerTask (GameState::EndBattle).
     const std::shared_ptr<BattleInfo> current = Managers::GameState::CurrentBattleInfo;
+    // The event tells the profile as it was at the decision. Its values are read before the report
+    // starts: an answer that is already in when the report awaits it is applied at once, inside the
+    // call below, and would show the profile after the fight.
+    AnalyticsManagers::EventData eventData{
+        {"result", Enums::ToString(matchResult)},
+        {"mathcMode", AnalyticsManagers::EnumParam(current ? current->MatchMode() : _matchMode)},
+        {"isOnline", _isOnlineMatch},
+        {"damage", _playerDamage},
+        {"frags", _playerFrags},
+    };
+    AnalyticsManagers::AppendPlayerValues(eventData);
+
+    // The report runs on its own; whoever needs its outcome awaits ServerTask (GameState::EndBattle).
     if (current) {
         _serverTask = Profile::ProfileProvider::Instance().EndFight(won, current);
     }
@@ -93,14 +105,6 @@ void BattleInfo::SetMatchResult(Enums::MatchResult matchResult) {
     _exitTohangarDisposable =
         engine::rx::Timer(ExitToHangarDelaySeconds).Subscribe([this] { ExitToHangar(); });
 
-    AnalyticsManagers::EventData eventData{
-        {"result", Enums::ToString(matchResult)},
-        {"mathcMode", AnalyticsManagers::EnumParam(current ? current->MatchMode() : _matchMode)},
-        {"isOnline", _isOnlineMatch},
-        {"damage", _playerDamage},
-        {"frags", _playerFrags},
-    };
-    AnalyticsManagers::AppendPlayerValues(eventData);
     AnalyticsManagers::SendEvent("MatchResult", eventData);
 }
 

@@ -92,9 +92,15 @@ TEST_F(TalentsScreenTest, TheResetNeedsFifteenHundredAndReturnsThePoints) {
 TEST_F(TalentsScreenTest, AnAnswerAfterTheHangarWentRunsNothingOfTheScreen) {
     OpenHangar();
     Click(MainMenu("ButtonTalents"));
+    // A scene load completes at the end of the next frame, after that frame's answers were handed out:
+    // the server holds its answer until the hangar is surely gone.
+    _backend.Pause();
     Click(Path(HangarTalentsPath, "Coin/Buy0"));
     engine::SceneRegistry::Register("Elsewhere", [] {});
     _runtime.LoadScene("Elsewhere");
+    ASSERT_EQ(Script::Ui::Screens::UiSystem::Instance(), nullptr) << "the hangar went before the answer";
+    ASSERT_EQ(ServerTalents(), "1 1 1") << "the purchase is still on its way";
+    _backend.Resume();
     ASSERT_TRUE(PumpUntil([&] { return ServerTalents() == "1 2 1"; }));
     PumpFor(1.0);
     EXPECT_EQ(EventCount("BuyCoinTalent"), 0);
