@@ -60,22 +60,8 @@ void MainMenu::Awake() {
 }
 
 void MainMenu::Start() {
-    _smoothVisibleAtStartDisposable = engine::rx::EveryUpdate()
-                                          .Subscribe([self = engine::Ref<MainMenu>(this)] {
-                                              if (!self) {
-                                                  return;
-                                              }
-                                              if (AnyBelow(self->smoothHideAtStart, 0.05f)) {
-                                                  self->SetAll(self->smoothHideAtStart, 0.f);
-                                                  self->SetAll(self->smoothShowAtStart, 1.f);
-                                                  self->_smoothVisibleAtStartDisposable.Dispose();
-                                                  return;
-                                              }
-                                              const float step = engine::Time::DeltaTime();
-                                              self->AddAll(self->smoothHideAtStart, -step);
-                                              self->AddAll(self->smoothShowAtStart, step);
-                                          })
-                                          .AddTo(*this);
+    // The title groups fade out and the menu groups in.
+    FadeGroups(false, nullptr);
     const engine::Ref<MainMenu> self(this);
     if (playButton) {
         playButton->Clear();
@@ -110,21 +96,29 @@ void MainMenu::FadeToLoader() {
     if (loadingSlider) {
         loadingSlider->SetActive(false);
     }
+    FadeGroups(true, &Utils::SceneLoaders::SceneLoaderParameters::LoadCurrentBattleScene);
+}
+
+void MainMenu::FadeGroups(bool showHideGroups, void (*onDone)()) {
     _smoothVisibleAtStartDisposable.Dispose();
     _smoothVisibleAtStartDisposable =
         engine::rx::EveryUpdate()
-            .Subscribe([self = engine::Ref<MainMenu>(this)] {
+            .Subscribe([self = engine::Ref<MainMenu>(this), showHideGroups, onDone] {
                 if (!self) {
                     return;
                 }
-                if (AnyAbove(self->smoothHideAtStart, 0.95f)) {
-                    self->SetAll(self->smoothHideAtStart, 1.f);
-                    self->SetAll(self->smoothShowAtStart, 0.f);
+                const bool done = showHideGroups ? AnyAbove(self->smoothHideAtStart, 0.95f)
+                                                 : AnyBelow(self->smoothHideAtStart, 0.05f);
+                if (done) {
+                    self->SetAll(self->smoothHideAtStart, showHideGroups ? 1.f : 0.f);
+                    self->SetAll(self->smoothShowAtStart, showHideGroups ? 0.f : 1.f);
                     self->_smoothVisibleAtStartDisposable.Dispose();
-                    Utils::SceneLoaders::SceneLoaderParameters::LoadCurrentBattleScene();
+                    if (onDone != nullptr) {
+                        onDone();
+                    }
                     return;
                 }
-                const float step = engine::Time::DeltaTime();
+                const float step = showHideGroups ? engine::Time::DeltaTime() : -engine::Time::DeltaTime();
                 self->AddAll(self->smoothHideAtStart, step);
                 self->AddAll(self->smoothShowAtStart, -step);
             })

@@ -43,6 +43,9 @@ class MainMenu : public engine::Component {
   private:
     void SetAll(const std::vector<Group>& groups, float alpha);
     void AddAll(const std::vector<Group>& groups, float delta);
+    // Fades the hide groups in and the show groups out (or the other way round) over about a second,
+    // replacing the running fade, then calls `onDone` (when given).
+    void FadeGroups(bool showHideGroups, void (*onDone)());
 
     Group _panelUpgradesAlpha;
     bool _showUpgrades = false;

@@ -102,6 +102,19 @@ TEST_F(LegacyMainMenuTest, BuyingWithoutEnoughMoneyChangesNothing) {
     EXPECT_EQ(log.Count("[UiPanelUpgrades] The rifle upgrade is already at its maximum level 5"), 1);
 }
 
+TEST_F(LegacyMainMenuTest, TitleFadesOutAndButtonsInOverAboutASecond) {
+    OpenMenu();
+    const auto alpha = [this](const char* path) { return _ui.Get<engine::ui::CanvasGroup>(path).Alpha(); };
+    EXPECT_EQ(alpha("MenuCanvas/UpperBg"), 1.f);
+    EXPECT_EQ(alpha("MenuCanvas/BlackFlick"), 0.f);
+    _runtime.Advance(0.5);
+    EXPECT_NEAR(alpha("MenuCanvas/Title"), 0.5f, 0.1f);
+    EXPECT_NEAR(alpha("MenuCanvas/Buttons"), 0.5f, 0.1f);
+    _runtime.Advance(0.6);
+    EXPECT_EQ(alpha("MenuCanvas/Title"), 0.f);
+    EXPECT_EQ(alpha("MenuCanvas/Buttons"), 1.f);
+}
+
 TEST_F(LegacyMainMenuTest, ShopButtonFadesThePanelAndReversesMidway) {
     OpenMenu();
     _runtime.Advance(1.2);
