@@ -12,7 +12,7 @@ namespace legacy_testing {
 // A simulated-clock runtime and a device without any value of the earlier game.
 class LegacyFixture : public ::testing::Test {
   protected:
-    LegacyFixture() {
+    explicit LegacyFixture(engine::RuntimeSettings settings = {}) : _runtime(settings) {
         engine::PlayerPrefs::DeleteAll();
         Script::Utils::SceneLoaders::SceneLoaderParameters::SceneToLoad = "MainMenu";
     }

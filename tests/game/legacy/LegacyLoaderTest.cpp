@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/testing/UiDriver.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Slider.h"
 #include "game/content/Legacy.h"
 #include "game/legacy/BattleSceneSelector.h"
 #include "game/legacy/LocalPlayerProfile.h"
@@ -48,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(Indexes, BattleSceneSelectorSteps,
 
 class LegacyLoaderTest : public legacy_testing::LegacyFixture {
   protected:
-    LegacyLoaderTest() {
+    explicit LegacyLoaderTest(engine::RuntimeSettings settings = {}) : LegacyFixture(settings) {
         Script::Content::RegisterLegacyScenes();
         // The battle levels are the earlier game's own content; an empty level stands in for each here.
         for (int index = 1; index <= 6; ++index) {
@@ -110,6 +115,49 @@ TEST_F(LegacyLoaderTest, ManyRoundsWithoutAWinStepBackFromTheBoss) {
     BattleSceneSelector::SetSceneIndex(6);
     LocalPlayerProfile::SetRoundsWithOutWin(6);
     EXPECT_EQ(BattleSceneSelector::SceneIndex(), 5);
+}
+
+// Loads that take a number of frames, so that the loader shows its progress.
+class SlowLegacyLoaderTest : public LegacyLoaderTest {
+  protected:
+    SlowLegacyLoaderTest() : LegacyLoaderTest(engine::RuntimeSettings{.asyncLoadFrames = 20}) {}
+
+    ~SlowLegacyLoaderTest() override {
+        SceneLoaderParameters::FadeType = SceneLoaderParameters::FadeOnLoadCompleted::None;
+    }
+
+    struct Seen {
+        std::vector<float> progress;
+        float lastOverlayAlpha = 0.f;
+    };
+
+    Seen WatchOnePass() {
+        Seen seen;
+        _runtime.LoadScene("Loader");
+        engine::testing::UiDriver ui(_runtime.Get());
+        while (ActiveScene() == "Loader" && seen.progress.size() < 100) {
+            seen.progress.push_back(
+                ui.Get<engine::ui::Slider>(Script::Content::LegacyLoaderSliderPath).Value());
+            seen.lastOverlayAlpha = ui.Get<engine::ui::CanvasGroup>("LoaderCanvas/BlackFlick").Alpha();
+            _runtime.StepFrames(1);
+        }
+        return seen;
+    }
+};
+
+TEST_F(SlowLegacyLoaderTest, SliderFollowsTheLoadAndTheOverlayStaysClearWithoutABlackFade) {
+    const Seen seen = WatchOnePass();
+    EXPECT_EQ(ActiveScene(), "BattleScene1");
+    ASSERT_GT(seen.progress.size(), 10u);
+    EXPECT_TRUE(std::is_sorted(seen.progress.begin(), seen.progress.end()));
+    EXPECT_GT(seen.progress.back(), 0.8f);
+    EXPECT_EQ(seen.lastOverlayAlpha, 0.f);
+}
+
+TEST_F(SlowLegacyLoaderTest, BlackFadeDarkensTheOverlayNearTheEnd) {
+    SceneLoaderParameters::FadeType = SceneLoaderParameters::FadeOnLoadCompleted::Black;
+    const Seen seen = WatchOnePass();
+    EXPECT_GT(seen.lastOverlayAlpha, 0.f);
 }
 
 }  // namespace
