@@ -85,6 +85,21 @@ TEST_F(LegacyMainMenuTest, BuyingWithEnoughMoneySpendsItAndHidesWhatIsNoLongerAf
     }
 }
 
+TEST_F(LegacyMainMenuTest, BuyButtonsAreBoundToTheirUpgrades) {
+    OpenMenu();
+    _runtime.Advance(1.2);
+    _ui.Click(Script::Content::LegacyShopButtonPath);
+    _runtime.Advance(0.6);
+    _ui.Click(std::string(Script::Content::LegacyPanelUpgradesPath) + "/ButtonHealth");
+    EXPECT_EQ(LocalPlayerProfile::HealthLevel(), 2);
+    EXPECT_EQ(LocalPlayerProfile::Money(), 20000);
+    // Bound again by the redraw, once: a second press buys one more level at the new price.
+    _ui.Click(std::string(Script::Content::LegacyPanelUpgradesPath) + "/ButtonHealth");
+    EXPECT_EQ(LocalPlayerProfile::HealthLevel(), 3);
+    EXPECT_EQ(LocalPlayerProfile::Money(), 0);
+    EXPECT_EQ(LocalPlayerProfile::SpeedLevel(), 1);
+}
+
 TEST_F(LegacyMainMenuTest, BuyingWithoutEnoughMoneyChangesNothing) {
     LocalPlayerProfile::SetMoney(5000);
     LocalPlayerProfile::SetRifleLevel(5);
