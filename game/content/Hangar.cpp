@@ -14,6 +14,7 @@
 #include "engine/ui/Text.h"
 #include "game/battle/flow/LobbyManager.h"
 #include "game/battle/flow/SceneLoader.h"
+#include "game/content/HangarPreview.h"
 #include "game/foundation/LocalizationManager.h"
 #include "game/foundation/SpriteLoader.h"
 #include "game/foundation/VardleButtonBase.h"
@@ -506,6 +507,7 @@ void BuildHangarScene() {
     // siblings lie over earlier ones.
     auto& mainMenu = AddScreen<HangarMainMenu>("MainMenu", root, UiScreens::MainMenu);
     BuildMainMenu(mainMenu.GetGameObject());
+    BuildHangarPreview(mainMenu.GetGameObject());
     mainMenu.quests = mainMenu.GetGameObject()
                           .GetTransform()
                           .Find("QuestsBlock")
