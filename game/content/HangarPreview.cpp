@@ -8,12 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/battle/character/CharacterDependencies.h"
-#include "game/battle/character/WeaponMountPoint.h"
-#include "game/battle/view/CharacterViewBody.h"
-#include "game/battle/view/CharacterViewHat.h"
-#include "game/battle/view/CharacterViewHead.h"
 #include "game/battle/view/CharacterViewInstaller.h"
-#include "game/battle/view/CharacterViewLegs.h"
 #include "game/content/Characters.h"
 #include "game/data/catalogue/WeaponStorage.h"
 #include "game/foundation/VardleButtonBase.h"
@@ -52,26 +47,7 @@ Utils::Input::VardleButtonBase& PreviewButton(const char* name, const char* text
 // fights, talks to the network or joins the battle's registries.
 void BuildSoldierView(GameObject& root) {
     root.AddComponent<Characters::CharacterDependencies>();
-    GameObject& mount = GameObject::Create("WeaponMountPoint", &root.GetTransform());
-    mount.GetTransform().SetLocalPosition({0.2f, 1.35f, 0.35f});
-    mount.AddComponent<Characters::WeaponMountPoint>();
-
-    GameObject& hips = GameObject::Create("Hips", &root.GetTransform());
-    hips.GetTransform().SetLocalPosition({0.f, 0.95f, 0.f});
-    auto& body =
-        GameObject::Create("Body", &root.GetTransform()).AddComponent<CharacterView::CharacterViewBody>();
-    body.rootBone = &hips.GetTransform();
-    body.bones = {&hips.GetTransform()};
-    GameObject& hat = GameObject::Create("Hat", &root.GetTransform());
-    hat.GetTransform().SetLocalPosition({0.f, SoldierHeight - 0.05f, 0.f});
-    hat.AddComponent<CharacterView::CharacterViewHat>();
-    GameObject& head = GameObject::Create("Head", &root.GetTransform());
-    head.GetTransform().SetLocalPosition({0.f, SoldierHeight - 0.25f, 0.f});
-    head.AddComponent<CharacterView::CharacterViewHead>();
-    auto& legs =
-        GameObject::Create("Legs", &root.GetTransform()).AddComponent<CharacterView::CharacterViewLegs>();
-    legs.rootBone = &hips.GetTransform();
-    legs.bones = {&hips.GetTransform()};
+    BuildSoldierLook(root);
 
     // Last, so that every part it fills is there when it wakes.
     root.AddComponent<CharacterView::CharacterViewInstaller>();

@@ -72,26 +72,21 @@ std::string ScheduledEquipment::IconSpriteName(Enums::Equipment type, int select
 void ScheduledEquipment::Start() {
     ProfileValueBase::Start();
     const engine::Ref<ScheduledEquipment> self(this);
-    if (Utils::Input::VardleButtonBase* add = ButtonAdd.Get()) {
-        add->Clear();
-        add->Subscribe([self] {
+    const auto bind = [this, &self](Utils::Input::VardleButtonBase* button,
+                                    void (ScheduledEquipment::*handler)(), const char* role) {
+        if (button == nullptr) {
+            engine::Log::Error("[ScheduledEquipment] {0} has no {1} button.", Enums::ToString(Type), role);
+            return;
+        }
+        button->Clear();
+        button->Subscribe([self, handler] {
             if (self) {
-                self->OnAdd();
+                (self.Get()->*handler)();
             }
         });
-    } else {
-        engine::Log::Error("[ScheduledEquipment] {0} has no add button.", Enums::ToString(Type));
-    }
-    if (Utils::Input::VardleButtonBase* clear = ButtonClear.Get()) {
-        clear->Clear();
-        clear->Subscribe([self] {
-            if (self) {
-                self->OnClear();
-            }
-        });
-    } else {
-        engine::Log::Error("[ScheduledEquipment] {0} has no clear button.", Enums::ToString(Type));
-    }
+    };
+    bind(ButtonAdd.Get(), &ScheduledEquipment::OnAdd, "add");
+    bind(ButtonClear.Get(), &ScheduledEquipment::OnClear, "clear");
 }
 
 void ScheduledEquipment::OnUpdate() {
