@@ -86,6 +86,16 @@ TEST_F(HangarPreviewTest, OnePreviewStaysWhateverTheNumberOfRefreshes) {
     EXPECT_EQ(first.Get(), Holder().View());
     // The battle's hubs and installers of the whole scene: the preview's alone (the template is inactive).
     EXPECT_EQ(engine::Objects::FindObjectsOfType<Script::Characters::CharacterDependencies>().size(), 1u);
+
+    // A forced rebuild, as the equipment screen may ask for, still leaves one soldier.
+    Holder().ShowPreview();
+    Holder().ShowPreview();
+    EXPECT_EQ(Holder().BuildCount(), builds + 2);
+    EXPECT_EQ(ActivePreviews(), 1);
+    EXPECT_FALSE(first->ActiveInHierarchy());
+    _runtime.StepFrames(1);
+    EXPECT_EQ(LivePreviews(), 1);
+    EXPECT_TRUE(Preview().IsInstalled());
 }
 
 TEST_F(HangarPreviewTest, AChangedLoadoutReplacesThePreviewAndNothingOfTheOldOneRemains) {
