@@ -1,4 +1,5 @@
 #include "game/content/Hangar.h"
+#include "game/content/HangarPreview.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
@@ -14,7 +15,6 @@
 #include "engine/ui/Text.h"
 #include "game/battle/flow/LobbyManager.h"
 #include "game/battle/flow/SceneLoader.h"
-#include "game/content/HangarPreview.h"
 #include "game/foundation/LocalizationManager.h"
 #include "game/foundation/SpriteLoader.h"
 #include "game/foundation/VardleButtonBase.h"
