@@ -281,4 +281,22 @@ TEST_F(LevelListTest, ALockedLevelIgnoresClicksAndTheNextLevelNeedsMoreThanItsPr
     EXPECT_EQ(Character::MaxLevel(), 2);
 }
 
+TEST_F(LevelListTest, OneCoinMoreThanTheNextLevelsPriceBuysItOnTheServer) {
+    const int maxLevel = Character::MaxLevel();
+    ASSERT_LT(maxLevel + 1, UiScreenCharacterUpgrade::CardCount);
+    const int next = maxLevel + 1;
+    ShowAgain(*screen);
+    ProjectPrefsV2::Wallet::SetSoftCurrency(Script::Utils::ProjectPrefs::GetCharacterPrice(next) + 1);
+    ClickCard(next);
+
+    EXPECT_EQ(Character::MaxLevel(), next);
+    EXPECT_EQ(ProjectPrefsV2::Wallet::SoftCurrency(), ServerSoft());
+    const auto& events = engine::sdk::AppMetrics::Instance().Events();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().name, "BuyCharacter");
+    const engine::sdk::ParamValue* level = events.back().params.Find("characterLevel");
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->ToString(), std::to_string(next));
+}
+
 }  // namespace
