@@ -9,6 +9,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "game/battle/bots/BotAi.h"
 #include "game/battle/character/CharacterDependencies.h"
 #include "game/battle/character/CharacterFlagController.h"
 #include "game/battle/character/CharacterGrenade.h"
@@ -24,8 +25,8 @@ namespace {
 using Script::Characters::CharacterDependencies;
 
 constexpr const char* KindNames[BattleEventKindCount] = {
-    "Spawn",  "Death",     "Shot",        "Hit",       "Heal",       "Grenade",
-    "PickUp", "FlagTaken", "FlagDropped", "FlagPoint", "MatchResult"};
+    "Spawn",  "Death",     "Shot",        "Hit",       "Heal",        "Grenade",
+    "PickUp", "FlagTaken", "FlagDropped", "FlagPoint", "MatchResult", "RunAway"};
 
 int Decimetres(float metres) {
     return static_cast<int>(std::lround(metres * 10.f));
@@ -63,6 +64,16 @@ int MagazineOf(const CharacterDependencies& hub) {
 int GrenadesOf(const CharacterDependencies& hub) {
     const auto* grenade = hub.GetGameObject().GetComponent<Script::Characters::CharacterGrenade>();
     return grenade != nullptr ? grenade->CurrentGrenadeCount.Value() : 0;
+}
+
+bool InScriptedRun(const CharacterDependencies& hub) {
+    const auto* ai = hub.GetGameObject().GetComponent<Script::Bot::BotAi>();
+    return ai != nullptr && ai->InScriptedRun();
+}
+
+bool IsThinkingBot(const CharacterDependencies& hub) {
+    const auto* ai = hub.GetGameObject().GetComponent<Script::Bot::BotAi>();
+    return ai != nullptr && ai->IsThinking();
 }
 
 bool CarriesFlag(const CharacterDependencies& hub) {
@@ -157,9 +168,9 @@ void BattleEventRecorder::Look(CharacterDependencies& hub, int frame) {
         if (!hub.GetGameObject().ActiveInHierarchy() || hub.IsDead.Value() || !HasHealth(hub)) {
             return;
         }
-        Watched watched{instanceId,   engine::Ref(hub), HealthOf(hub),
-                        ArmorOf(hub), MagazineOf(hub),  GrenadesOf(hub),
-                        false,        CarriesFlag(hub), true};
+        Watched watched{
+            instanceId, engine::Ref(hub), HealthOf(hub),      ArmorOf(hub), MagazineOf(hub), GrenadesOf(hub),
+            false,      CarriesFlag(hub), InScriptedRun(hub), true};
         // Pick-up attempts arrive between looks; the inbox outlives whichever of the two goes first.
         hub.OnPickObject.AddListener([inbox = _pickUps, instanceId](Script::Enums::PickableObjects kind) {
             inbox->push_back({instanceId, kind});
@@ -200,6 +211,11 @@ void BattleEventRecorder::Look(CharacterDependencies& hub, int frame) {
     if (flag != watched.flag) {
         event(flag ? BattleEventKind::FlagTaken : BattleEventKind::FlagDropped, 0);
     }
+    const bool running = InScriptedRun(hub);
+    if (running && !watched.running && IsThinkingBot(hub)) {
+        event(BattleEventKind::RunAway, 0);
+    }
+    watched.running = running;
     const bool dead = hub.IsDead.Value();
     if (dead && !watched.dead) {
         event(BattleEventKind::Death, 0);
