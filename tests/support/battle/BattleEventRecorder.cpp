@@ -66,16 +66,6 @@ int GrenadesOf(const CharacterDependencies& hub) {
     return grenade != nullptr ? grenade->CurrentGrenadeCount.Value() : 0;
 }
 
-bool InScriptedRun(const CharacterDependencies& hub) {
-    const auto* ai = hub.GetGameObject().GetComponent<Script::Bot::BotAi>();
-    return ai != nullptr && ai->InScriptedRun();
-}
-
-bool IsThinkingBot(const CharacterDependencies& hub) {
-    const auto* ai = hub.GetGameObject().GetComponent<Script::Bot::BotAi>();
-    return ai != nullptr && ai->IsThinking();
-}
-
 bool CarriesFlag(const CharacterDependencies& hub) {
     const auto* flag = hub.characterFlag.Get();
     return flag != nullptr && flag->Picked();
@@ -168,9 +158,16 @@ void BattleEventRecorder::Look(CharacterDependencies& hub, int frame) {
         if (!hub.GetGameObject().ActiveInHierarchy() || hub.IsDead.Value() || !HasHealth(hub)) {
             return;
         }
-        Watched watched{
-            instanceId, engine::Ref(hub), HealthOf(hub),      ArmorOf(hub), MagazineOf(hub), GrenadesOf(hub),
-            false,      CarriesFlag(hub), InScriptedRun(hub), true};
+        Watched watched{.instanceId = instanceId,
+                        .hub = engine::Ref(hub),
+                        .health = HealthOf(hub),
+                        .armor = ArmorOf(hub),
+                        .magazine = MagazineOf(hub),
+                        .grenades = GrenadesOf(hub),
+                        .flag = CarriesFlag(hub),
+                        .ai = engine::Ref(hub.GetGameObject().GetComponent<Script::Bot::BotAi>()),
+                        .seen = true};
+        watched.running = watched.ai && watched.ai->InScriptedRun();
         // Pick-up attempts arrive between looks; the inbox outlives whichever of the two goes first.
         hub.OnPickObject.AddListener([inbox = _pickUps, instanceId](Script::Enums::PickableObjects kind) {
             inbox->push_back({instanceId, kind});
@@ -211,8 +208,9 @@ void BattleEventRecorder::Look(CharacterDependencies& hub, int frame) {
     if (flag != watched.flag) {
         event(flag ? BattleEventKind::FlagTaken : BattleEventKind::FlagDropped, 0);
     }
-    const bool running = InScriptedRun(hub);
-    if (running && !watched.running && IsThinkingBot(hub)) {
+    const Script::Bot::BotAi* ai = watched.ai.Get();
+    const bool running = ai != nullptr && ai->InScriptedRun();
+    if (running && !watched.running && ai->IsThinking()) {
         event(BattleEventKind::RunAway, 0);
     }
     watched.running = running;

@@ -17,6 +17,10 @@ namespace Script::Characters {
 class CharacterDependencies;
 }
 
+namespace Script::Bot {
+class BotAi;
+}
+
 namespace battle_testing {
 
 enum class BattleEventKind {
@@ -91,8 +95,9 @@ class BattleEventRecorder {
         int grenades = 0;
         bool dead = false;
         bool flag = false;
-        bool running = false;  // a bot's scripted run
-        bool seen = false;     // found in this look
+        engine::Ref<Script::Bot::BotAi> ai;  // a bot's brain, looked up once
+        bool running = false;                // a bot's scripted run
+        bool seen = false;                   // found in this look
     };
 
     void Record(BattleEvent event);
