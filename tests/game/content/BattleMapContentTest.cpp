@@ -10,9 +10,13 @@
 #include "engine/core/Transform.h"
 #include "engine/nav/MapLoader.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/KinematicBody.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/testing/LogCapture.h"
 #include "engine/testing/SteppedRuntime.h"
+#include "game/battle/bots/BotAi.h"
+#include "game/battle/character/CharacterMovements.h"
 #include "game/battle/flow/ActiveCharactersManager.h"
 #include "game/battle/flow/ActivePickableManagers.h"
 #include "game/battle/flow/AdaptiveQuality.h"
@@ -22,6 +26,7 @@
 #include "game/battle/flow/MatchModeObjects.h"
 #include "game/battle/flow/SceneLoader.h"
 #include "game/battle/flow/SpawnPickableObjectsManager.h"
+#include "game/content/Characters.h"
 #include "game/content/Combat.h"
 #include "game/content/Maps.h"
 #include "tests/game/data/PrefsTestFixture.h"
@@ -129,6 +134,90 @@ TEST_P(BattleMapContentTest, EverySpawnPointReachesTheOtherTeamsAndTheCommonPoin
                 EXPECT_EQ(path.Status(), NavMeshPathStatus::PathComplete) << leg.name;
                 EXPECT_LT(Vector3::Distance(path.Corners().back(), b->Position()), 0.3f) << leg.name;
             }
+        }
+    }
+}
+
+// Walks a soldier's body the way a bot walks: a path from where it stands every decision tick, straight at
+// the next corner, a corner within 1 unit counting as reached. True when it came within 1 unit of `goal`
+// (on the ground plan) before `seconds` of game time ran out.
+bool WalksLikeABot(engine::testing::SteppedRuntime& runtime, GameObject& soldier, Vector3 goal,
+                   double seconds) {
+    auto& body = *soldier.GetComponent<engine::KinematicBody>();
+    const double end = runtime->GameTime() + seconds;
+    double nextPath = 0.0;
+    NavMeshPath path;
+    std::size_t corner = 1;
+    bool hasPath = false;
+    while (runtime->GameTime() < end) {
+        const Vector3 p = soldier.GetTransform().Position();
+        const Vector3 left{goal.x - p.x, 0.f, goal.z - p.z};
+        if (left.SqrMagnitude() < 1.f) {
+            return true;
+        }
+        if (runtime->GameTime() >= nextPath) {
+            nextPath = runtime->GameTime() + Bot::BotAi::DecisionTickSeconds;
+            hasPath = NavMesh::CalculatePath(p, goal, NavMesh::AllAreas, path);
+            corner = 1;
+        }
+        Vector3 direction;
+        if (hasPath) {
+            while (corner + 1 < path.Corners().size() &&
+                   (path.Corners()[corner] - p).SqrMagnitude() < Bot::BotAi::CornerReachedSqr) {
+                ++corner;
+            }
+            if (corner < path.Corners().size()) {
+                const Vector3 to = path.Corners()[corner] - p;
+                direction = Vector3{to.x, 0.f, to.z}.Normalized();
+            }
+        }
+        const float speed = Characters::CharacterMovements::MoveSpeedMultiplier;
+        body.SetVelocity({direction.x * speed, -speed, direction.z * speed});
+        runtime.StepFrames(1);
+    }
+    return false;
+}
+
+// What the navigation mesh offers, a soldier's body must be able to walk: no path may lead over a ledge
+// (such as the side of a ramp) that the capsule cannot step onto, or a bot pushes against it for ever.
+TEST_P(BattleMapContentTest, ASoldierWalkingAsABotReachesEveryPickUpPlaceFromBothTeamsSpawns) {
+    // Geometry only: nobody else moves, and no match ends under the walker.
+    RegisterMapScenes(MapContent::GeometryOnly);
+    _runtime.LoadScene(GetParam());
+    ASSERT_GT(NavMesh::ActiveDataCount(), 0);
+    std::vector<Transform*> places;
+    for (Transform* kind : Children("PickUps")) {
+        for (int i = 0; i < kind->ChildCount(); ++i) {
+            places.push_back(kind->GetChild(i));
+        }
+    }
+    ASSERT_FALSE(places.empty());
+    const std::vector<Transform*> teamA = Children("SpawnPointsTeamA");
+    const std::vector<Transform*> teamB = Children("SpawnPointsTeamB");
+    ASSERT_FALSE(teamA.empty());
+    ASSERT_FALSE(teamB.empty());
+
+    GameObject& soldier = GameObject::Create("Walker");
+    soldier.AddComponent<engine::KinematicBody>().SetSlopeLimit(45.f);
+    auto& capsule = soldier.AddComponent<engine::CapsuleCollider>();
+    capsule.SetRadius(SoldierRadius);
+    capsule.SetHeight(SoldierHeight);
+    capsule.SetCenter({0.f, SoldierHeight / 2.f, 0.f});
+    for (const Transform* spawn : {teamA.back(), teamB.back()}) {
+        const Vector3 start = spawn->Position();
+        for (const Transform* place : places) {
+            soldier.GetTransform().SetPosition(start);
+            NavMeshPath path;
+            ASSERT_TRUE(NavMesh::CalculatePath(start, place->Position(), NavMesh::AllAreas, path));
+            float length = 0.f;
+            for (std::size_t i = 1; i < path.Corners().size(); ++i) {
+                length += Vector3::Distance(path.Corners()[i - 1], path.Corners()[i]);
+            }
+            const double allowed = 2.0 * length / Characters::CharacterMovements::MoveSpeedMultiplier + 3.0;
+            EXPECT_TRUE(WalksLikeABot(_runtime, soldier, place->Position(), allowed))
+                << "from " << start.x << ", " << start.z << " to " << place->GetGameObject().Name() << " at "
+                << place->Position().x << ", " << place->Position().z << ": stuck at "
+                << soldier.GetTransform().Position().x << ", " << soldier.GetTransform().Position().z;
         }
     }
 }

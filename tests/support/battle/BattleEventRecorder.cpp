@@ -9,6 +9,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "game/battle/bots/BotAi.h"
 #include "game/battle/character/CharacterDependencies.h"
 #include "game/battle/character/CharacterFlagController.h"
 #include "game/battle/character/CharacterGrenade.h"
@@ -24,8 +25,8 @@ namespace {
 using Script::Characters::CharacterDependencies;
 
 constexpr const char* KindNames[BattleEventKindCount] = {
-    "Spawn",  "Death",     "Shot",        "Hit",       "Heal",       "Grenade",
-    "PickUp", "FlagTaken", "FlagDropped", "FlagPoint", "MatchResult"};
+    "Spawn",  "Death",     "Shot",        "Hit",       "Heal",        "Grenade",
+    "PickUp", "FlagTaken", "FlagDropped", "FlagPoint", "MatchResult", "RunAway"};
 
 int Decimetres(float metres) {
     return static_cast<int>(std::lround(metres * 10.f));
@@ -157,9 +158,16 @@ void BattleEventRecorder::Look(CharacterDependencies& hub, int frame) {
         if (!hub.GetGameObject().ActiveInHierarchy() || hub.IsDead.Value() || !HasHealth(hub)) {
             return;
         }
-        Watched watched{instanceId,   engine::Ref(hub), HealthOf(hub),
-                        ArmorOf(hub), MagazineOf(hub),  GrenadesOf(hub),
-                        false,        CarriesFlag(hub), true};
+        Watched watched{.instanceId = instanceId,
+                        .hub = engine::Ref(hub),
+                        .health = HealthOf(hub),
+                        .armor = ArmorOf(hub),
+                        .magazine = MagazineOf(hub),
+                        .grenades = GrenadesOf(hub),
+                        .flag = CarriesFlag(hub),
+                        .ai = engine::Ref(hub.GetGameObject().GetComponent<Script::Bot::BotAi>()),
+                        .seen = true};
+        watched.running = watched.ai && watched.ai->InScriptedRun();
         // Pick-up attempts arrive between looks; the inbox outlives whichever of the two goes first.
         hub.OnPickObject.AddListener([inbox = _pickUps, instanceId](Script::Enums::PickableObjects kind) {
             inbox->push_back({instanceId, kind});
@@ -200,6 +208,12 @@ void BattleEventRecorder::Look(CharacterDependencies& hub, int frame) {
     if (flag != watched.flag) {
         event(flag ? BattleEventKind::FlagTaken : BattleEventKind::FlagDropped, 0);
     }
+    const Script::Bot::BotAi* ai = watched.ai.Get();
+    const bool running = ai != nullptr && ai->InScriptedRun();
+    if (running && !watched.running && ai->IsThinking()) {
+        event(BattleEventKind::RunAway, 0);
+    }
+    watched.running = running;
     const bool dead = hub.IsDead.Value();
     if (dead && !watched.dead) {
         event(BattleEventKind::Death, 0);

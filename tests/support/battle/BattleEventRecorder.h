@@ -17,6 +17,10 @@ namespace Script::Characters {
 class CharacterDependencies;
 }
 
+namespace Script::Bot {
+class BotAi;
+}
+
 namespace battle_testing {
 
 enum class BattleEventKind {
@@ -31,8 +35,10 @@ enum class BattleEventKind {
     FlagDropped,  // it stopped carrying the flag
     FlagPoint,    // a team's flag points rose; character -1, value: the points
     MatchResult,  // the battle record was decided; character -1, value: the result
+    RunAway,      // a thinking bot began a scripted run: away with the flag, to reload or to heal (the
+                  // start wander begins before the bot thinks, so it is not one)
 };
-inline constexpr int BattleEventKindCount = 11;
+inline constexpr int BattleEventKindCount = 12;
 
 const char* ToString(BattleEventKind kind);
 
@@ -89,7 +95,9 @@ class BattleEventRecorder {
         int grenades = 0;
         bool dead = false;
         bool flag = false;
-        bool seen = false;  // found in this look
+        engine::Ref<Script::Bot::BotAi> ai;  // a bot's brain, looked up once
+        bool running = false;                // a bot's scripted run
+        bool seen = false;                   // found in this look
     };
 
     void Record(BattleEvent event);

@@ -75,6 +75,7 @@ bool OfflineBattle::Start() {
     engine::Application::Reset();
     engine::Application::SetDataDirectory(_directory / "data");
     Script::Profile::BackendSettings::SetServerUri(_settings.backendUri);
+    Script::Utils::ProjectPrefsV2::Player::SetLevel(_settings.playerLevel);
 
     _runtime = std::make_unique<engine::testing::SteppedRuntime>(engine::RuntimeSettings{
         .simulatedFrameSeconds = _settings.frameSeconds, .fixedDeltaSeconds = _settings.fixedStepSeconds});

@@ -22,6 +22,9 @@ struct OfflineBattleSettings {
     Script::Enums::MatchMode mode = Script::Enums::MatchMode::TeamMatch;
     Script::Enums::PlayersCount players = Script::Enums::PlayersCount::EightXEight;
     std::uint32_t seed = 1;
+    // The local player's level on the fresh device. The bots' loadouts scale with it: from level 2 a bot
+    // may carry a grenade, from level 4 a first-aid kit.
+    int playerLevel = 1;
     // The battle stops undecided after this much game time.
     double gameSecondsLimit = 600.0;
     // The simulated clock: a frame's time and the physics step, as on a phone at 60 frames a second.

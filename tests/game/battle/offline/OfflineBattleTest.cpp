@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,42 @@ TEST_P(OfflineBattleTest, ReachesItsEndByTheModesRuleWithBotsFighting) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMapAndMode, OfflineBattleTest, ::testing::ValuesIn(AllBattles()), CaseName);
+
+// Over a few whole battles, with the player at a level where bots carry grenades and first aid, the bots
+// do all their brain is for: fire, throw, heal, take pick-ups, carry the flag and lose it, and run away.
+TEST(OfflineBattleBotBehaviourTest, BotsFireThrowHealTakePickUpsCarryAndDropTheFlagAndRunAway) {
+    struct Battle {
+        const char* map;
+        ModeAndSize played;
+        std::uint32_t seed;
+    };
+    const Battle battles[] = {{"Jungle_MP_Map", {MatchMode::CaptureFlagTeam, PlayersCount::EightXEight}, 3},
+                              {"USSR_MP_Map", {MatchMode::CaptureFlagTeam, PlayersCount::EightXEight}, 5}};
+    std::array<int, BattleEventKindCount> byBots{};
+    for (const Battle& b : battles) {
+        OfflineBattleSettings settings = SettingsFor(b.map, b.played, b.seed);
+        settings.playerLevel = 10;
+        OfflineBattle battle(settings);
+        const OfflineBattleOutcome outcome = battle.Run();
+        ASSERT_TRUE(outcome.result.has_value()) << b.map << ": " << Summary(battle);
+        for (const BattleEvent& event : battle.Recorder().Events()) {
+            if (event.bot) {
+                ++byBots[static_cast<std::size_t>(event.kind)];
+            }
+        }
+    }
+    std::string counts;
+    for (int kind = 0; kind < BattleEventKindCount; ++kind) {
+        counts += std::string(ToString(static_cast<BattleEventKind>(kind))) + " " +
+                  std::to_string(byBots[static_cast<std::size_t>(kind)]) + ", ";
+    }
+    for (const BattleEventKind kind :
+         {BattleEventKind::Shot, BattleEventKind::Grenade, BattleEventKind::Heal, BattleEventKind::PickUp,
+          BattleEventKind::FlagTaken, BattleEventKind::FlagDropped, BattleEventKind::RunAway}) {
+        EXPECT_GT(byBots[static_cast<std::size_t>(kind)], 0)
+            << ToString(kind) << " never happened: " << counts;
+    }
+}
 
 TEST(OfflineBattleSameSeedTest, TheSameSeedPlaysTheSameBattleAndAnotherSeedAnother) {
     const ModeAndSize played{MatchMode::TeamMatch, PlayersCount::ThreeXThree};
