@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,13 @@ struct BattleCase {
     std::string map;
     ModeAndSize played;
 };
+
+// Printed by name: gtest's default byte dump carries the string's address, so the test names the suite
+// lists would change with every build.
+void PrintTo(const BattleCase& c, std::ostream* out) {
+    *out << c.map << " " << Script::Enums::ToString(c.played.mode) << " "
+         << Script::Enums::ToString(c.played.players);
+}
 
 std::vector<BattleCase> AllBattles() {
     std::vector<BattleCase> cases;
