@@ -49,6 +49,7 @@
 #include "game/hangar/UiScreenShopV2.h"
 #include "game/hangar/UiScreenTalents.h"
 #include "game/hangar/UiSystem.h"
+#include "game/hangar/equipment/FirstVersionScreens.h"
 #include "game/hangar/equipment/UiScreenWeaponsV2.h"
 #include "game/profile/BackendOperationWindow.h"
 #include "game/services/InApProducts.h"
@@ -659,6 +660,7 @@ void BuildReceived(HangarScreens::UiScreenReceived& received) {
 
 void RegisterHangarSprites() {
     using Utils::SpriteLoader;
+    HangarScreens::FirstVersionScreens::RegisterSprites();
     for (const std::string& name :
          {SpriteLoader::GetCoinSprite(), SpriteLoader::GetPointSprite(), SpriteLoader::GetQuestBattleSprite(),
           SpriteLoader::GetQuestDamageSprite(), SpriteLoader::GetQuestFragsSprite()}) {
@@ -705,6 +707,7 @@ void BuildHangarScene() {
     BuildLevelUp(AddScreen<HangarScreens::UiScreenLevelUp>("LevelUp", root, UiScreens::LevelUp));
     BuildRateUs(AddScreen<HangarScreens::UiScreenRateUs>("RateUs", root, UiScreens::RateUs));
     BuildReceived(AddScreen<HangarScreens::UiScreenReceived>("Received", root, UiScreens::Received));
+    HangarScreens::FirstVersionScreens::Build(root);
     auto& overlay =
         AddScreen<Profile::BackendOperationWindow>("BackendOperation", root, UiScreens::BackendOperation);
     overlay.GetGameObject().AddComponent<engine::ui::Image>().SetColor({0.f, 0.f, 0.f, 0.5f});

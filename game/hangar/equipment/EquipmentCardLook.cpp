@@ -1,6 +1,7 @@
 #include "game/hangar/equipment/EquipmentCardLook.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "game/data/prefs/ProjectPrefsV2.h"
 #include "game/foundation/LocalizationManager.h"
 #include "game/foundation/SpriteLoader.h"
@@ -15,6 +16,10 @@ using Script::Utils::UiSetterUtils;
 
 std::string EquipmentCardLook::LevelPostfix(int level, bool owned) {
     return Utils::UiExtensions::GetLevelPostfix(level, owned);
+}
+
+void EquipmentCardLook::LogMissing(std::string_view kind, int id, int level) {
+    engine::Log::Error("Can't find {0} {1} {2}", kind, id, level);
 }
 
 bool EquipmentCardLook::IsLocked(bool owned, int levelToOpen) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -36,6 +38,7 @@ class EquipmentCardLook {
     };
 
     static std::string LevelPostfix(int level, bool owned);
+    static void LogMissing(std::string_view kind, int id, int level);
     // Not owned and the player's level below the level the item opens at.
     static bool IsLocked(bool owned, int levelToOpen);
     // Empty when not locked, else the localized "level_short" and the level.
@@ -77,6 +80,29 @@ class EquipmentCardLook {
         look.locked = IsLocked(owned, row.LevelToOpen);
         look.levelToOpen = row.LevelToOpen;
         return look;
+    }
+
+    // The look of item `id` at `level` from its catalogue lists; without a row, the error
+    // "Can't find <kind> <id> <level>" is logged and there is none. The price is the level row's, or the
+    // item row's with `itemPrice`.
+    template <class Item, class Level>
+    static std::optional<Look> OfCatalogue(const std::vector<Item>& items, const std::vector<Level>& levels,
+                                           int id, int level, bool owned, bool selected,
+                                           std::string_view kind, std::string Item::*name,
+                                           bool itemPrice = false) {
+        const Item* item = FindItem(items, id);
+        const Level* row = FindLevel(levels, id, level);
+        if (item == nullptr || row == nullptr) {
+            LogMissing(kind, id, level);
+            return std::nullopt;
+        }
+        int price = row->Price;
+        if constexpr (requires { item->Price; }) {
+            if (itemPrice) {
+                price = item->Price;
+            }
+        }
+        return OfLevel(*row, item->*name, price, owned, selected);
     }
 
     // The profile widgets redraw, then the equipment state is entered again.

@@ -1,32 +1,22 @@
 #pragma once
 
-#include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
-#include "game/foundation/VardleButtonBase.h"
-#include "game/hangar/equipment/IScreenEquipmentCard.h"
+#include "game/hangar/equipment/EquipmentCardV2Base.h"
 
 namespace Script::Ui::Hangar::Equipment {
 
 // A grenade card of the equipment screen. A click on a card that is not the previewed one makes its
 // grenade the previewed one and redraws the screen.
-class GrenadeCardV2 : public engine::Component, public IScreenEquipmentCard {
+class GrenadeCardV2 : public EquipmentCardV2Base {
   public:
     // Scene-set.
     engine::Ref<engine::ui::Image> ImageGrenade;
-    engine::Ref<engine::ui::Text> LabelName;
-    engine::Ref<engine::ui::Image> ImageLock;
-    engine::Ref<engine::ui::Image> ImageCurrency;
-    engine::Ref<engine::ui::Text> LabelPrice;
-    engine::Ref<engine::ui::Text> LabelLevelToOpen;
-    engine::Ref<Utils::Input::VardleButtonBase> ButtonSelect;
 
     // `grenadeLevel` is the owned level, or 1. Without a catalogue row for the id and level the error is
     // logged and the card keeps its earlier look and click handler.
     void Fill(int grenadeId, int grenadeLevel, bool owned, bool selected);
     void SetDrag(bool drag) override { _grenadeDrag = drag; }
-    void Redraw();
 
   private:
     bool _grenadeDrag = false;
