@@ -392,6 +392,10 @@ void RegisterCharacters() {
     engine::Resources::RegisterTemplate(TouchControlsTemplate, BuildTouchControls, true);
 }
 
+void BuildSoldierLook(GameObject& root) {
+    BuildSoldierChildren(root);
+}
+
 GameObject& CreateTouchControls(engine::Transform* parent) {
     GameObject& root = GameObject::CreateUi("TouchControls", parent);
     BuildTouchControls(root);

@@ -47,6 +47,10 @@ std::shared_ptr<const engine::AnimatorController> SoldierAnimatorController();
 // "Hats/..", "Heads/.."), the touch controls and the layer "Shootable".
 void RegisterCharacters();
 
+// Gives `root` a soldier's weapon mount, skeleton and the four appearance part holders, as every
+// battle soldier has them (the hangar's preview soldier too).
+void BuildSoldierLook(engine::GameObject& root);
+
 // Makes the touch controls (a screen-space canvas) at the root of the scene being built or the active one.
 engine::GameObject& CreateTouchControls(engine::Transform* parent = nullptr);
 

@@ -1,4 +1,5 @@
 #include "game/content/Hangar.h"
+#include "game/content/HangarPreview.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
@@ -688,6 +689,7 @@ void BuildHangarScene() {
     // siblings lie over earlier ones.
     auto& mainMenu = AddScreen<HangarMainMenu>("MainMenu", root, UiScreens::MainMenu);
     BuildMainMenu(mainMenu.GetGameObject());
+    BuildHangarPreview(mainMenu.GetGameObject());
     mainMenu.quests = mainMenu.GetGameObject()
                           .GetTransform()
                           .Find("QuestsBlock")
