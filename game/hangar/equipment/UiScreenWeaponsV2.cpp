@@ -308,7 +308,8 @@ void UiScreenWeaponsV2::ScrollTo(const ScrollObject& scroll, int index) {
 
 namespace {
 
-// Step 3: a cleared preview takes the selected id and scrolls to its card; answers the card's position.
+// A cleared preview takes the selected id; answers the position of its card to scroll to, if it has one.
+// Only this first fill after a clearing scrolls; later redraws leave the list where the player put it.
 std::optional<int> DefaultPreview(std::optional<int32_t>& preview, int32_t selected,
                                   const std::vector<int32_t>& items) {
     if (preview) {
@@ -322,7 +323,7 @@ std::optional<int> DefaultPreview(std::optional<int32_t>& preview, int32_t selec
     return static_cast<int>(it - items.begin());
 }
 
-// Step 4 for soldiers and weapons: an id of another fraction gives way to the list's first.
+// Soldiers and weapons: an id of another fraction (after a fraction change) gives way to the list's first.
 void KeepInList(std::optional<int32_t>& preview, const std::vector<int32_t>& items) {
     if (!items.empty() && std::find(items.begin(), items.end(), *preview) == items.end()) {
         preview = items.front();
@@ -416,68 +417,58 @@ void UiScreenWeaponsV2::ShowCharacterCategory() {
                   "", false});
 }
 
-void UiScreenWeaponsV2::ShowGrenadeCategory() {
-    const Owned owned = EquipmentOwned(CharacterEquipmentType::Grenade);
-    const std::vector<int32_t> items = IdsOf(Storages::GrenadeStorage::Grenades());
-    auto& cards = CardsOf(_grenadeCards, defaultGrenadeCard, items.size());
-    if (const auto index =
-            DefaultPreview(Character::PreviewGrenadeId, Character::SelectedGrenadeId(), items)) {
-        ScrollTo(grenadeScroll, *index);
+// Grenades, aid kits and armour: cards of the catalogue's items, the owned level or 1, the preview marked.
+template <class Card>
+void UiScreenWeaponsV2::ShowEquipmentCategory(const LevelledFill& fill,
+                                              std::optional<std::vector<Ref<Card>>>& list,
+                                              const Ref<Card>& original, const ScrollObject& scroll) {
+    auto& cards = CardsOf(list, original, fill.items.size());
+    if (const auto index = DefaultPreview(*fill.previewId, fill.selectedId, fill.items)) {
+        ScrollTo(scroll, *index);
     }
-    for (std::size_t i = 0; i < cards.size() && i < items.size(); ++i) {
+    for (std::size_t i = 0; i < cards.size() && i < fill.items.size(); ++i) {
+        const int32_t id = fill.items[i];
         if (cards[i]) {
-            cards[i]->Fill(items[i], LevelOf(owned, items[i]), Has(owned, items[i]),
-                           items[i] == *Character::PreviewGrenadeId);
+            cards[i]->Fill(id, LevelOf(fill.owned, id), Has(fill.owned, id), id == **fill.previewId);
         }
     }
-    ShowLevelled({Category::Grenade, items, owned, GrenadeRow, &Character::PreviewGrenadeId,
-                  Character::SelectedGrenadeId(),
-                  [](int32_t id) {
-                      return NameIn(Storages::GrenadeStorage::Grenades(), id,
-                                    &Storages::GrenadeStorage::Grenade::GrenadeName);
-                  },
-                  "Can't find grenade {0} {1}", false});
+    ShowLevelled(fill);
+}
+
+void UiScreenWeaponsV2::ShowGrenadeCategory() {
+    ShowEquipmentCategory<Hangar::Equipment::GrenadeCardV2>(
+        {Category::Grenade, IdsOf(Storages::GrenadeStorage::Grenades()),
+         EquipmentOwned(CharacterEquipmentType::Grenade), GrenadeRow, &Character::PreviewGrenadeId,
+         Character::SelectedGrenadeId(),
+         [](int32_t id) {
+             return NameIn(Storages::GrenadeStorage::Grenades(), id,
+                           &Storages::GrenadeStorage::Grenade::GrenadeName);
+         },
+         "Can't find grenade {0} {1}", false},
+        _grenadeCards, defaultGrenadeCard, grenadeScroll);
 }
 
 void UiScreenWeaponsV2::ShowAidCategory() {
-    const Owned owned = EquipmentOwned(CharacterEquipmentType::Aid);
-    const std::vector<int32_t> items = IdsOf(Storages::AidStorage::Aids());
-    auto& cards = CardsOf(_aidCards, defaultAidCard, items.size());
-    if (const auto index = DefaultPreview(Character::PreviewAidId, Character::SelectedAidId(), items)) {
-        ScrollTo(aidScroll, *index);
-    }
-    for (std::size_t i = 0; i < cards.size() && i < items.size(); ++i) {
-        if (cards[i]) {
-            cards[i]->Fill(items[i], LevelOf(owned, items[i]), Has(owned, items[i]),
-                           items[i] == *Character::PreviewAidId);
-        }
-    }
-    ShowLevelled({Category::Aid, items, owned, AidRow, &Character::PreviewAidId, Character::SelectedAidId(),
-                  [](int32_t id) {
-                      return NameIn(Storages::AidStorage::Aids(), id, &Storages::AidStorage::Aid::AidName);
-                  },
-                  "Can't find aid {0} {1}", false});
+    ShowEquipmentCategory<Hangar::Equipment::AidCardV2>(
+        {Category::Aid, IdsOf(Storages::AidStorage::Aids()), EquipmentOwned(CharacterEquipmentType::Aid),
+         AidRow, &Character::PreviewAidId, Character::SelectedAidId(),
+         [](int32_t id) {
+             return NameIn(Storages::AidStorage::Aids(), id, &Storages::AidStorage::Aid::AidName);
+         },
+         "Can't find aid {0} {1}", false},
+        _aidCards, defaultAidCard, aidScroll);
 }
 
 void UiScreenWeaponsV2::ShowArmorCategory() {
-    const Owned owned = EquipmentOwned(CharacterEquipmentType::Armor);
-    const std::vector<int32_t> items = IdsOf(Storages::ArmorStorage::Armors());
-    auto& cards = CardsOf(_armorCards, defaultArmorCard, items.size());
-    if (const auto index = DefaultPreview(Character::PreviewArmorId, Character::SelectedArmorId(), items)) {
-        ScrollTo(armorScroll, *index);
-    }
-    for (std::size_t i = 0; i < cards.size() && i < items.size(); ++i) {
-        if (cards[i]) {
-            cards[i]->Fill(items[i], LevelOf(owned, items[i]), Has(owned, items[i]),
-                           items[i] == *Character::PreviewArmorId);
-        }
-    }
-    ShowLevelled(
-        {Category::Armor, items, owned, ArmorRow, &Character::PreviewArmorId, Character::SelectedArmorId(),
+    ShowEquipmentCategory<Hangar::Equipment::ArmorCardV2>(
+        {Category::Armor, IdsOf(Storages::ArmorStorage::Armors()),
+         EquipmentOwned(CharacterEquipmentType::Armor), ArmorRow, &Character::PreviewArmorId,
+         Character::SelectedArmorId(),
          [](int32_t id) {
              return NameIn(Storages::ArmorStorage::Armors(), id, &Storages::ArmorStorage::Armor::ArmorName);
          },
-         "Can't find armor {0} {1}", false});
+         "Can't find armor {0} {1}", false},
+        _armorCards, defaultArmorCard, armorScroll);
 }
 
 void UiScreenWeaponsV2::ShowWeaponCategory() {

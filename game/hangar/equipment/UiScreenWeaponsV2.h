@@ -129,7 +129,11 @@ class UiScreenWeaponsV2 : public UiScreen {
         const char* missingMessage;  // empty for soldiers: a soldier with a card always has its row
         bool weaponGain;             // weapon stats show "+{0}" only for a gain above zero
     };
-    // Steps 6 to 10 of a levelled fill, once the cards are filled and the preview id is final.
+    template <class Card>
+    void ShowEquipmentCategory(const LevelledFill& fill, std::optional<std::vector<engine::Ref<Card>>>& list,
+                               const engine::Ref<Card>& original, const ScrollObject& scroll);
+    // The stat rows, name and action button of a levelled fill, once its cards are filled and its preview
+    // id is final.
     void ShowLevelled(const LevelledFill& fill);
     void ShowActionState(Category kind, bool owned, bool selected, bool locked, const LevelRow& current,
                          const std::optional<LevelRow>& next);
