@@ -307,4 +307,30 @@ TEST_F(EquipmentScreenTest, ADragOverTheListDoesNotChangeThePreview) {
     EXPECT_EQ(Text(At("LabelSelectedItemName")), "Kar98k (I)");
 }
 
+// A tab change clears every preview: coming back shows the selected item, not the one last looked at.
+TEST_F(EquipmentScreenTest, ChangingTheTabForgetsThePreviews) {
+    OpenEquipment();
+    ClickCard("Weapon", 1);
+    ASSERT_EQ(Text(At("LabelSelectedItemName")), "Gewehr 43");
+    Tab("Grenade");
+    EXPECT_FALSE(ProjectPrefsV2::Character::PreviewWeaponId.has_value());
+    EXPECT_EQ(ProjectPrefsV2::Character::PreviewGrenadeId, std::optional<int32_t>(1));
+    Tab("Weapon");
+    EXPECT_EQ(Text(At("LabelSelectedItemName")), "Kar98k (I)");
+}
+
+// Outside the weapon tab a next level shows its gain even when it is none: the first grenade keeps its
+// radius at level 2.
+TEST_F(EquipmentScreenTest, AnUnchangedEquipmentStatShowsPlusZero) {
+    OpenEquipment();
+    Tab("Grenade");
+    const auto& rows = Storages::GrenadeStorage::Parameters();
+    ASSERT_EQ(rows[0].Radius, rows[1].Radius);
+    EXPECT_EQ(Text(At("PanelGrenadeCategory/LabelGrenadeRadiusNextValue")), "+0");
+    EXPECT_EQ(Text(At("PanelGrenadeCategory/LabelGrenadeRadiusDesc")), L("radius"));
+    EXPECT_EQ(Text(At("PanelGrenadeCategory/LabelGrenadeDamageNextValue")),
+              "+" + std::to_string(rows[1].Damage - rows[0].Damage));
+    EXPECT_FLOAT_EQ(_ui.Fill(At("PanelGrenadeCategory/ImageGrenadeDamageSlider")), rows[0].DamageSliderValue);
+}
+
 }  // namespace
