@@ -164,29 +164,32 @@ void UiScreenWeaponsV2::Redraw() {
 }
 
 void UiScreenWeaponsV2::HideActionButtonCurrencies() {
-    if (ImageActionCurrencySoft) {
-        UiSetterUtils::SetShow(*ImageActionCurrencySoft, false);
-    }
-    if (ImageActionCurrencyGold) {
-        UiSetterUtils::SetShow(*ImageActionCurrencyGold, false);
-    }
+    ShowActionButtonCurrencies(false, false);
 }
 
 void UiScreenWeaponsV2::SoftActionButtonCurrencies() {
-    if (ImageActionCurrencySoft) {
-        UiSetterUtils::SetShow(*ImageActionCurrencySoft, true);
-    }
-    if (ImageActionCurrencyGold) {
-        UiSetterUtils::SetShow(*ImageActionCurrencyGold, false);
-    }
+    ShowActionButtonCurrencies(true, false);
 }
 
 void UiScreenWeaponsV2::HardActionButtonCurrencies() {
+    ShowActionButtonCurrencies(false, true);
+}
+
+void UiScreenWeaponsV2::ShowActionButtonCurrencies(bool soft, bool gold) {
     if (ImageActionCurrencySoft) {
-        UiSetterUtils::SetShow(*ImageActionCurrencySoft, false);
+        UiSetterUtils::SetShow(*ImageActionCurrencySoft, soft);
     }
     if (ImageActionCurrencyGold) {
-        UiSetterUtils::SetShow(*ImageActionCurrencyGold, true);
+        UiSetterUtils::SetShow(*ImageActionCurrencyGold, gold);
+    }
+}
+
+void UiScreenWeaponsV2::SetActionLabels(const std::string& action, const std::string& price) {
+    if (LabelAction) {
+        LabelAction->SetText(action);
+    }
+    if (LabelActionPrice) {
+        LabelActionPrice->SetText(price);
     }
 }
 
@@ -551,12 +554,7 @@ void UiScreenWeaponsV2::ShowLevelled(const LevelledFill& fill) {
 }
 
 void UiScreenWeaponsV2::ClearActionButton() {
-    if (LabelAction) {
-        LabelAction->SetText("");
-    }
-    if (LabelActionPrice) {
-        LabelActionPrice->SetText("");
-    }
+    SetActionLabels("", "");
     HideActionButtonCurrencies();
     if (ButtonAction) {
         ButtonAction->Clear();
@@ -569,37 +567,29 @@ void UiScreenWeaponsV2::ShowActionState(Category kind, bool owned, bool selected
     if (!ButtonAction) {
         return;
     }
-    const auto setLabels = [this](const std::string& action, const std::string& price) {
-        if (LabelAction) {
-            LabelAction->SetText(action);
-        }
-        if (LabelActionPrice) {
-            LabelActionPrice->SetText(price);
-        }
-    };
     ButtonAction->Clear();
     if (!owned && locked) {
-        setLabels("", "");
+        SetActionLabels("", "");
         HideActionButtonCurrencies();
         ButtonAction->Hide();
         return;
     }
     if (!owned) {
-        setLabels(LocalizationManager::Localize("buy"), std::to_string(current.Price));
+        SetActionLabels(LocalizationManager::Localize("buy"), std::to_string(current.Price));
         SoftActionButtonCurrencies();
         ButtonAction->Show();
         ButtonAction->Subscribe([kind, current] { Buy(kind, current); });
         return;
     }
     if (!selected) {
-        setLabels("", LocalizationManager::Localize("select"));
+        SetActionLabels("", LocalizationManager::Localize("select"));
         HideActionButtonCurrencies();
         ButtonAction->Show();
         ButtonAction->Subscribe([kind, current] { Select(kind, current); });
         return;
     }
     if (next) {
-        setLabels(LocalizationManager::Localize("upgrade"), std::to_string(next->Price));
+        SetActionLabels(LocalizationManager::Localize("upgrade"), std::to_string(next->Price));
         SoftActionButtonCurrencies();
         ButtonAction->Show();
         ButtonAction->Subscribe([kind, upgrade = *next] { Upgrade(kind, upgrade); });
@@ -655,27 +645,19 @@ void UiScreenWeaponsV2::ShowSkinCategory() {
     }
     const bool owned = ownsSkin(preview);
     const bool mounted = owned && preview == Character::SelectedSkinId();
-    const auto setLabels = [this](const std::string& action, const std::string& price) {
-        if (LabelAction) {
-            LabelAction->SetText(action);
-        }
-        if (LabelActionPrice) {
-            LabelActionPrice->SetText(price);
-        }
-    };
     ButtonAction->Clear();
     ButtonAction->Show();
     const Storages::SkinStorage::Skin skin = *selectedSkin;
     if (!owned) {
-        setLabels(LocalizationManager::Localize("buy"), std::to_string(skin.Price));
+        SetActionLabels(LocalizationManager::Localize("buy"), std::to_string(skin.Price));
         HardActionButtonCurrencies();
         ButtonAction->Subscribe([skin] { BuySkin(skin); });
     } else if (!mounted) {
-        setLabels("", LocalizationManager::Localize("select"));
+        SetActionLabels("", LocalizationManager::Localize("select"));
         HideActionButtonCurrencies();
         ButtonAction->Subscribe([skin] { MountSkin(skin); });
     } else {
-        setLabels("", LocalizationManager::Localize("unmount"));
+        SetActionLabels("", LocalizationManager::Localize("unmount"));
         HideActionButtonCurrencies();
         ButtonAction->Subscribe([skin] { UnmountSkin(skin); });
     }

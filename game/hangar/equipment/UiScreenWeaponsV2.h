@@ -138,6 +138,8 @@ class UiScreenWeaponsV2 : public UiScreen {
     void ShowActionState(Category kind, bool owned, bool selected, bool locked, const LevelRow& current,
                          const std::optional<LevelRow>& next);
     void ClearActionButton();
+    void ShowActionButtonCurrencies(bool soft, bool gold);
+    void SetActionLabels(const std::string& action, const std::string& price);
     void ScrollTo(const ScrollObject& scroll, int index);
     static int32_t LevelOf(const std::vector<std::pair<int, int>>& owned, int32_t id);
 
