@@ -5,6 +5,8 @@
 
 #include "engine/sdk/InAppStore.h"
 #include "game/content/Hangar.h"
+#include "game/content/HangarPreview.h"
+#include "game/foundation/LocalizationManager.h"
 
 namespace game_app {
 
@@ -19,6 +21,17 @@ std::string At(const char* screen, const std::string& rest) {
 // A name of the allowed letters, different from the one the player has.
 std::string NewName(const std::string& current) {
     return current == "AUTOPLAYER" ? "AUTOPILOT" : "AUTOPLAYER";
+}
+
+// The digits of a label as a number (labels may group thousands); 0 without any.
+long long Number(const std::string& label) {
+    long long value = 0;
+    for (const char c : label) {
+        if (c >= '0' && c <= '9') {
+            value = value * 10 + (c - '0');
+        }
+    }
+    return value;
 }
 
 }  // namespace
@@ -233,6 +246,52 @@ void HangarWalk::Build() {
                     _balanceBefore.c_str(), Text(At(HangarHeaderPath, "SoftCurrency")).c_str(),
                     Text(At(HangarHeaderPath, "HardCurrency")).c_str());
     });
+    // Equipment, with what the shop brought: the selected weapon's next level when the balance covers it,
+    // then one grenade for the next battle.
+    Add(
+        "open the equipment", [this] { _ui.Click(At(HangarMainMenuPath, "ButtonWeapons")); },
+        [this] { return Shown(HangarWeaponsPath); });
+    Add(
+        "upgrade the weapon",
+        [this] {
+            _weaponBefore = Text(At(HangarWeaponsPath, "LabelSelectedItemName"));
+            const std::string price = Text(At(HangarWeaponsPath, "ButtonAction/LabelActionPrice"));
+            const std::string soft = Text(At(HangarHeaderPath, "SoftCurrency"));
+            const bool upgrade = Shown(At(HangarWeaponsPath, "ButtonAction")) &&
+                                 Text(At(HangarWeaponsPath, "ButtonAction/LabelAction")) ==
+                                     Script::Utils::LocalizationManager::Localize("upgrade");
+            if (!upgrade || price.empty() || soft.empty() || Number(price) > Number(soft)) {
+                std::printf("[game] equipment: %s, no upgrade within %s soft\n", _weaponBefore.c_str(),
+                            soft.c_str());
+                _weaponBefore.clear();
+                return;
+            }
+            _weaponPrice = price;
+            _ui.Click(At(HangarWeaponsPath, "ButtonAction"));
+        },
+        [this] {
+            return Ready() && Shown(HangarWeaponsPath) &&
+                   (_weaponBefore.empty() ||
+                    Text(At(HangarWeaponsPath, "LabelSelectedItemName")) != _weaponBefore);
+        });
+    Add("read the weapon", [this] {
+        if (!_weaponBefore.empty()) {
+            std::printf("[game] equipment: upgraded %s to %s for %s soft (%s soft left)\n",
+                        _weaponBefore.c_str(), Text(At(HangarWeaponsPath, "LabelSelectedItemName")).c_str(),
+                        _weaponPrice.c_str(), Text(At(HangarHeaderPath, "SoftCurrency")).c_str());
+        }
+    });
+    Back(HangarWeaponsPath);
+    Add(
+        "schedule a grenade",
+        [this] { _ui.Click(At(Script::Content::HangarScheduledGrenadePath, "ButtonAdd")); },
+        [this] { return Ready(); });
+    Add("read the grenade", [this] {
+        std::printf("[game] scheduled grenades: %s, costing %s soft\n",
+                    Text(At(Script::Content::HangarScheduledGrenadePath, "Counter")).c_str(),
+                    Text(At(Script::Content::HangarScheduledGrenadePath, "Price")).c_str());
+    });
+
     Add("the header at the end", [this] { ReportHeader("at the end"); });
 }
 

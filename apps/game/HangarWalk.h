@@ -51,6 +51,8 @@ class HangarWalk {
     std::string _newName;
     std::string _product;
     std::string _balanceBefore;
+    std::string _weaponBefore;
+    std::string _weaponPrice;
 };
 
 }  // namespace game_app

@@ -12,9 +12,16 @@
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "game/battle/flow/LobbyManager.h"
 #include "game/battle/flow/SceneLoader.h"
+#include "game/data/catalogue/AidStorage.h"
+#include "game/data/catalogue/ArmorStorage.h"
+#include "game/data/catalogue/CharacterStorage.h"
+#include "game/data/catalogue/GrenadeStorage.h"
+#include "game/data/catalogue/SkinStorage.h"
+#include "game/data/catalogue/WeaponStorage.h"
 #include "game/foundation/LocalizationManager.h"
 #include "game/foundation/SpriteLoader.h"
 #include "game/foundation/VardleButtonBase.h"
@@ -44,6 +51,7 @@
 #include "game/hangar/UiScreenTalents.h"
 #include "game/hangar/UiSystem.h"
 #include "game/hangar/equipment/FirstVersionScreens.h"
+#include "game/hangar/equipment/UiScreenWeaponsV2.h"
 #include "game/profile/BackendOperationWindow.h"
 #include "game/services/InApProducts.h"
 #include "game/services/OnPurchaseResultExecutor.h"
@@ -208,6 +216,7 @@ void BuildMainMenu(GameObject& mainMenu) {
     AddNavigation("ButtonLeaderBoard", mainMenu, {600.f, 80.f}, UiScreens::LeaderBoard);
     AddNavigation("ButtonNickname", mainMenu, {600.f, -30.f}, UiScreens::Nickname, "make_change");
     AddNavigation("ButtonShop", mainMenu, {600.f, -140.f}, UiScreens::Shop, "shop");
+    AddNavigation("ButtonWeapons", mainMenu, {600.f, -250.f}, UiScreens::Weapons);
 
     const std::pair<const char*, Enums::Fraction> fractions[] = {
         {"ChangeCharacter_Germany", Enums::Fraction::Germany},
@@ -269,6 +278,177 @@ void BuildTalents(HangarScreens::UiScreenTalents& talents) {
     VardleButtonBase& reset = AddButton("ButtonReset", screen, {0.f, -420.f}, {400.f, 90.f});
     talents.resetTalentsButton = reset;
     talents.resetTalentsText = ButtonLabel(reset);
+}
+
+// A card template of the equipment screen: the select button covers the card; the picture, labels and
+// icons lie over it and let the pointer through.
+template <class Card>
+GameObject& AddEquipmentCard(const char* name, GameObject& content, Ref<engine::ui::Image> Card::*picture,
+                             Ref<Text> Card::*label, Ref<Text> Card::*levelToOpen) {
+    return AddTemplate(name, content, {200.f, 380.f}, [picture, label, levelToOpen](GameObject& object) {
+        auto& card = object.AddComponent<Card>();
+        card.ButtonSelect = AddButton("ButtonSelect", object, {0.f, 0.f}, {200.f, 380.f});
+        const auto image = [&object](const char* imageName, Vector2 position, Vector2 size) {
+            GameObject& imageObject = Box(imageName, object, {0.5f, 0.5f}, position, size);
+            auto& picked = imageObject.AddComponent<engine::ui::Image>();
+            picked.SetRaycastTarget(false);
+            return Ref<engine::ui::Image>(picked);
+        };
+        card.*picture = image("Image", {0.f, 70.f}, {170.f, 170.f});
+        card.*label = AddLabel("LabelName", object, {0.f, -50.f}, {200.f, 50.f});
+        card.ImageCurrency = image("ImageCurrency", {-60.f, -110.f}, {40.f, 40.f});
+        card.LabelPrice = AddLabel("LabelPrice", object, {20.f, -110.f}, {140.f, 50.f});
+        if constexpr (requires { card.ImageLock; }) {
+            card.ImageLock = image("ImageLock", {70.f, 150.f}, {40.f, 40.f});
+        }
+        if (levelToOpen != nullptr) {
+            card.*levelToOpen = AddLabel("LabelLevelToOpen", object, {0.f, -160.f}, {200.f, 40.f});
+        }
+    });
+}
+
+// One tab's panel: its card list (scroll view, drag-reporting button, content laid out in a row) and
+// the stat rows of its stems.
+template <class Card>
+GameObject& AddEquipmentPanel(
+    HangarScreens::UiScreenWeaponsV2& weapons, const char* panelName, Ref<GameObject>& panelField,
+    const char* scrollName, HangarScreens::UiScreenWeaponsV2::ScrollObject& scrollField,
+    std::initializer_list<std::pair<const char*, HangarScreens::UiScreenWeaponsV2::StatRow*>> stats) {
+    GameObject& screen = weapons.GetGameObject();
+    GameObject& panel = Box(panelName, screen, {0.5f, 0.5f}, {0.f, 0.f}, {1920.f, 1080.f});
+    panelField = panel;
+    GameObject& scroll = Box(scrollName, panel, {0.5f, 0.5f}, {0.f, 110.f}, {1800.f, 400.f});
+    scroll.AddComponent<engine::ui::Image>();
+    auto& view = scroll.AddComponent<engine::ui::ScrollRect>();
+    view.SetHorizontal(true);
+    view.SetVertical(false);
+    scroll.AddComponent<VardleButtonBase>();
+    GameObject& content = Box("Content", scroll, {0.5f, 0.5f}, {0.f, 0.f}, {1800.f, 380.f});
+    content.AddComponent<engine::ui::HorizontalLayoutGroup>().SetSpacing(10.f);
+    view.SetContent(&content);
+    scrollField = scroll;
+    float y = -160.f;
+    for (const auto& [stem, row] : stats) {
+        const std::string name(stem);
+        row->Desc = AddLabel(Named("Label", name + "Desc").c_str(), panel, {-700.f, y}, {300.f, 50.f});
+        row->Value = AddLabel(Named("Label", name + "Value").c_str(), panel, {-420.f, y}, {200.f, 50.f});
+        row->NextValue =
+            AddLabel(Named("Label", name + "NextValue").c_str(), panel, {-240.f, y}, {160.f, 50.f});
+        row->Slider = AddFill(Named("Image", name + "Slider").c_str(), panel, {0.f, y}, {300.f, 20.f});
+        y -= 60.f;
+    }
+    return content;
+}
+
+void RegisterEquipmentSprites() {
+    const auto both = [](const auto& rows) {
+        for (const auto& row : rows) {
+            engine::Resources::RegisterSprite(row.SelectedSpriteName);
+            engine::Resources::RegisterSprite(row.DeselectedSpriteName);
+        }
+    };
+    both(Storages::CharacterStorage::Parameters());
+    both(Storages::GrenadeStorage::Parameters());
+    both(Storages::AidStorage::Parameters());
+    both(Storages::ArmorStorage::Parameters());
+    both(Storages::WeaponStorage::Parameters());
+    both(Storages::SkinStorage::Skins());
+}
+
+void BuildWeapons(HangarScreens::UiScreenWeaponsV2& weapons) {
+    namespace Equipment = Ui::Hangar::Equipment;
+    RegisterEquipmentSprites();
+    GameObject& screen = weapons.GetGameObject();
+    AddBackButton(screen);
+
+    struct Tab {
+        const char* button;
+        const char* image;
+        Ref<VardleButtonBase>& buttonField;
+        Ref<GameObject>& imageField;
+    };
+    Tab tabs[] = {
+        {"ButtonCharacterCategory", "ImageCharacterCategory", weapons.ButtonCharacterCategory,
+         weapons.ImageCharacterCategory},
+        {"ButtonGrenadeCategory", "ImageGrenadeCategory", weapons.ButtonGrenadeCategory,
+         weapons.ImageGrenadeCategory},
+        {"ButtonAidCategory", "ImageAidCategory", weapons.ButtonAidCategory, weapons.ImageAidCategory},
+        {"ButtonArmorCategory", "ImageArmorCategory", weapons.ButtonArmorCategory,
+         weapons.ImageArmorCategory},
+        {"ButtonWeaponCategory", "ImageWeaponCategory", weapons.ButtonWeaponCategory,
+         weapons.ImageWeaponCategory},
+        {"ButtonSkinCategory", "ImageSkinCategory", weapons.ButtonSkinCategory, weapons.ImageSkinCategory}};
+    float x = -450.f;
+    for (Tab& tab : tabs) {
+        VardleButtonBase& button = AddButton(tab.button, screen, {x, 440.f}, {200.f, 90.f});
+        // The tab's picture is art of the scene; no text names it.
+        tab.buttonField = button;
+        tab.imageField =
+            AddFill(tab.image, button.GetGameObject(), {0.f, -50.f}, {200.f, 8.f}).GetGameObject();
+        x += 220.f;
+    }
+
+    GameObject& characters = AddEquipmentPanel<Equipment::CharacterCardUpgradeCharacterV2>(
+        weapons, "PanelCharacterCategory", weapons.PanelCharacterCategory, "characterScroll",
+        weapons.characterScroll, {{"CharacterHealth", &weapons.CharacterHealth}});
+    weapons.defaultCharacterCard =
+        AddEquipmentCard<Equipment::CharacterCardUpgradeCharacterV2>(
+            "Card", characters, &Equipment::CharacterCardUpgradeCharacterV2::ImageCharacter,
+            &Equipment::CharacterCardUpgradeCharacterV2::LabelSkinName,
+            &Equipment::CharacterCardUpgradeCharacterV2::OpenOnLevel)
+            .GetComponent<Equipment::CharacterCardUpgradeCharacterV2>();
+    GameObject& grenades = AddEquipmentPanel<Equipment::GrenadeCardV2>(
+        weapons, "PanelGrenadeCategory", weapons.PanelGrenadeCategory, "grenadeScroll", weapons.grenadeScroll,
+        {{"GrenadeDamage", &weapons.GrenadeDamage}, {"GrenadeRadius", &weapons.GrenadeRadius}});
+    weapons.defaultGrenadeCard =
+        AddEquipmentCard<Equipment::GrenadeCardV2>("Card", grenades, &Equipment::GrenadeCardV2::ImageGrenade,
+                                                   &Equipment::GrenadeCardV2::LabelName,
+                                                   &Equipment::GrenadeCardV2::LabelLevelToOpen)
+            .GetComponent<Equipment::GrenadeCardV2>();
+    GameObject& aids = AddEquipmentPanel<Equipment::AidCardV2>(
+        weapons, "PanelAidCategory", weapons.PanelAidCategory, "aidScroll", weapons.aidScroll,
+        {{"AidHeal", &weapons.AidHeal}});
+    weapons.defaultAidCard = AddEquipmentCard<Equipment::AidCardV2>(
+                                 "Card", aids, &Equipment::AidCardV2::ImageAid,
+                                 &Equipment::AidCardV2::LabelName, &Equipment::AidCardV2::LabelLevelToOpen)
+                                 .GetComponent<Equipment::AidCardV2>();
+    GameObject& armors = AddEquipmentPanel<Equipment::ArmorCardV2>(
+        weapons, "PanelArmorCategory", weapons.PanelArmorCategory, "armorScroll", weapons.armorScroll,
+        {{"ArmorProtection", &weapons.ArmorProtection}});
+    weapons.defaultArmorCard =
+        AddEquipmentCard<Equipment::ArmorCardV2>("Card", armors, &Equipment::ArmorCardV2::ImageArmor,
+                                                 &Equipment::ArmorCardV2::LabelName,
+                                                 &Equipment::ArmorCardV2::LabelLevelToOpen)
+            .GetComponent<Equipment::ArmorCardV2>();
+    GameObject& weaponList = AddEquipmentPanel<Equipment::WeaponCardV2>(
+        weapons, "PanelWeaponCategory", weapons.PanelWeaponCategory, "weaponScroll", weapons.weaponScroll,
+        {{"WeaponDamage", &weapons.WeaponDamage},
+         {"WeaponDistance", &weapons.WeaponDistance},
+         {"WeaponAmunition", &weapons.WeaponAmunition},
+         {"WeaponFireRate", &weapons.WeaponFireRate}});
+    weapons.defaultWeaponCard =
+        AddEquipmentCard<Equipment::WeaponCardV2>("Card", weaponList, &Equipment::WeaponCardV2::ImageWeapon,
+                                                  &Equipment::WeaponCardV2::LabelName,
+                                                  &Equipment::WeaponCardV2::LabelLevelToOpen)
+            .GetComponent<Equipment::WeaponCardV2>();
+    GameObject& skins = AddEquipmentPanel<Equipment::SkinCardV2>(
+        weapons, "PanelSkinCategory", weapons.PanelSkinCategory, "skinScroll", weapons.skinScroll, {});
+    weapons.defaultSkinCard =
+        AddEquipmentCard<Equipment::SkinCardV2>("Card", skins, &Equipment::SkinCardV2::ImageSkin,
+                                                &Equipment::SkinCardV2::LabelName,
+                                                static_cast<Ref<Text> Equipment::SkinCardV2::*>(nullptr))
+            .GetComponent<Equipment::SkinCardV2>();
+
+    weapons.LabelSelectedItemName = AddLabel("LabelSelectedItemName", screen, {500.f, -160.f}, {600.f, 60.f});
+    GameObject& action = Box("ButtonAction", screen, {0.5f, 0.5f}, {600.f, -380.f}, {420.f, 110.f});
+    action.AddComponent<engine::ui::Image>();
+    weapons.ButtonAction = action.AddComponent<VardleButtonBase>();
+    weapons.LabelAction = AddLabel("LabelAction", action, {-90.f, 0.f}, {200.f, 60.f});
+    weapons.LabelActionPrice = AddLabel("LabelActionPrice", action, {70.f, 0.f}, {160.f, 60.f});
+    weapons.ImageActionCurrencySoft =
+        AddFill("ImageActionCurrencySoft", action, {170.f, 0.f}, {50.f, 50.f}).GetGameObject();
+    weapons.ImageActionCurrencyGold =
+        AddFill("ImageActionCurrencyGold", action, {170.f, 0.f}, {50.f, 50.f}).GetGameObject();
 }
 
 void BuildQuests(HangarScreens::UiScreenQuests& quests) {
@@ -518,6 +698,7 @@ void BuildHangarScene() {
     BuildHeader(AddScreen<Ui::Screens::UiScreenHeader>("Header", root, UiScreens::Header).GetGameObject());
     BuildTalents(AddScreen<HangarScreens::UiScreenTalents>("Talents", root, UiScreens::Talents));
     BuildQuests(AddScreen<HangarScreens::UiScreenQuests>("Quests", root, UiScreens::Quests));
+    BuildWeapons(AddScreen<HangarScreens::UiScreenWeaponsV2>("Weapons", root, UiScreens::Weapons));
     BuildLeaderBoard(
         AddScreen<HangarScreens::UiScreenLeaderBoard>("LeaderBoard", root, UiScreens::LeaderBoard));
     BuildNickname(AddScreen<HangarScreens::UiScreenNickname>("Nickname", root, UiScreens::Nickname));

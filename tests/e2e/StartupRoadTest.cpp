@@ -169,6 +169,12 @@ TEST_F(StartupRoadTest, ADeviceWithTheTutorialDoneReachesTheHangarAfterLeaderboa
                   std::vector<std::string>{"2"})
             << log;
     }
+    // The name after the upgrade is drawn from the backend's answer.
+    EXPECT_EQ(
+        LinesStartingWith(log, "[game] equipment: upgraded Kar98k (I) to Kar98k (II) for 1200 soft").size(),
+        1u)
+        << log;
+    EXPECT_EQ(LinesStartingWith(log, "[game] scheduled grenades: 1/").size(), 1u) << log;
 
     // A second start of the same device continues its profile: no new one on the server.
     StartGame(backend.BaseUrl(), backend.ApiKey(), {"--autoplay"});
