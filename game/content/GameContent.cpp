@@ -3,6 +3,7 @@
 #include "engine/sdk/InAppStore.h"
 #include "game/content/Characters.h"
 #include "game/content/Hangar.h"
+#include "game/content/Legacy.h"
 #include "game/content/Loader.h"
 #include "game/content/Maps.h"
 #include "game/services/InApProducts.h"
@@ -30,6 +31,7 @@ void RegisterGameContent() {
     RegisterHangarScene();
     RegisterCharacters();
     RegisterMapScenes();
+    RegisterLegacyScenes();
 }
 
 }  // namespace Script::Content
