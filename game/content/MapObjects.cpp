@@ -34,8 +34,12 @@ engine::Vector3 AnchorOf(const std::vector<GameObject*>& roots) {
     return {};
 }
 
+// The map objects are scenery: the soldiers' sight and bullets pass through them.
+constexpr int SceneryLayer = 2;
+
 GameObject& Place(const char* name, engine::Transform& parent, engine::Vector3 position) {
     GameObject& object = GameObject::Create(name, &parent);
+    object.SetLayer(SceneryLayer);
     object.GetTransform().SetPosition(position);
     return object;
 }
@@ -68,11 +72,6 @@ void PlaceMapObjects(const std::vector<GameObject*>& roots) {
     sign.activeIfRoundsLower = 3;
     sign.alwaysActivateInEditor = false;
 
-    GameObject& animal = Place(RunningAnimalName, parent, anchor + engine::Vector3{0.f, 0.5f, -1.f});
-    animal.AddComponent<engine::KinematicBody>();
-    auto& runner = animal.AddComponent<Managers::RunningObject>();
-    runner.moveSpeed = 2.f;
-
     GameObject& bird = Place(BirdName, parent, anchor + engine::Vector3{4.f, 0.f, 4.f});
     bird.AddComponent<engine::Animator>().SetController(BirdController());
     auto& trigger = bird.AddComponent<engine::CapsuleCollider>();
@@ -80,6 +79,18 @@ void PlaceMapObjects(const std::vector<GameObject*>& roots) {
     trigger.SetRadius(3.f);
     trigger.SetHeight(6.f);
     bird.AddComponent<Managers::BirdObject>();
+}
+
+GameObject& PlaceRunningAnimal(engine::Transform& parent, engine::Vector3 position) {
+    GameObject& animal = Place(RunningAnimalName, parent, position);
+    // The body sweeps its collider along the ground; without one it would sink through the map.
+    auto& body = animal.AddComponent<engine::CapsuleCollider>();
+    body.SetRadius(0.3f);
+    body.SetHeight(0.8f);
+    body.SetCenter({0.f, 0.4f, 0.f});
+    animal.AddComponent<engine::KinematicBody>();
+    animal.AddComponent<Managers::RunningObject>().moveSpeed = 2.f;
+    return animal;
 }
 
 }  // namespace Script::Content
