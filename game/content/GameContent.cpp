@@ -4,6 +4,7 @@
 #include "game/content/Characters.h"
 #include "game/content/Hangar.h"
 #include "game/content/Legacy.h"
+#include "game/content/LegacyBattle.h"
 #include "game/content/Loader.h"
 #include "game/content/Maps.h"
 #include "game/services/InApProducts.h"
@@ -32,6 +33,7 @@ void RegisterGameContent() {
     RegisterCharacters();
     RegisterMapScenes();
     RegisterLegacyScenes();
+    RegisterLegacyBattleScenes();
 }
 
 }  // namespace Script::Content

@@ -13,6 +13,7 @@
 #include "game/battle/flow/RoomManager.h"
 #include "game/battle/flow/SceneLoader.h"
 #include "game/content/Combat.h"
+#include "game/content/MapObjects.h"
 
 namespace Script::Content {
 
@@ -59,6 +60,7 @@ bool BuildMapScene(const std::string& sceneName, MapContent content) {
     // Without its points a spawner cannot start a match, so a map that failed to load gets none.
     if (loaded && IsBattleMap(sceneName)) {
         BuildMatchObjects();
+        PlaceMapObjects(result.roots);
     }
     return loaded;
 }

@@ -1,5 +1,7 @@
 #include "game/profile/records/RecordJson.h"
 
+#include <charconv>
+
 namespace Script::Profile {
 
 namespace {
@@ -35,6 +37,16 @@ void ThrowWrongType(std::string_view expected, std::string_view got) {
 
 void ThrowOutOfRange(std::string_view text) {
     throw RecordFormatError("", "integer " + std::string(text) + " does not fit 32 bits");
+}
+
+int32_t ReadMapKey(std::string_view text) {
+    int32_t number = 0;
+    const char* end = text.data() + text.size();
+    const auto [rest, error] = std::from_chars(text.data(), end, number);
+    if (text.empty() || error != std::errc{} || rest != end) {
+        throw RecordFormatError("", "the key '" + std::string(text) + "' is no 32-bit integer");
+    }
+    return number;
 }
 
 }  // namespace RecordJson

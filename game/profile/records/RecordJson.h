@@ -27,6 +27,7 @@
 #include <chrono>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -97,12 +98,24 @@ struct IsNullable : std::false_type {};
 template <class T>
 struct IsNullable<Nullable<T>> : std::true_type {};
 
+// Dictionaries keyed by an enumeration or an integer travel as JSON objects keyed by the key's decimal
+// text ("1": ...), the only key form a JSON object has.
+template <class T>
+struct IsIntegerKeyedMap : std::false_type {};
+template <class K, class V>
+requires(std::is_enum_v<K> || std::is_integral_v<K>) struct IsIntegerKeyedMap<std::map<K, V>>
+    : std::true_type {
+};
+
 template <class T>
 inline constexpr bool IsJsonValue =
     std::is_same_v<T, nlohmann::json> || std::is_same_v<T, nlohmann::ordered_json>;
 
 [[noreturn]] void ThrowWrongType(std::string_view expected, std::string_view got);
 [[noreturn]] void ThrowOutOfRange(std::string_view text);
+
+// The int32 of a dictionary key text; throws `RecordFormatError` for anything but a decimal integer.
+int32_t ReadMapKey(std::string_view text);
 
 template <class Json, class T>
 void ReadValue(const Json& json, T& value);
@@ -183,6 +196,22 @@ void ReadValue(const Json& json, T& value) {
             }
         }
         value = std::move(items);
+    } else if constexpr (IsIntegerKeyedMap<T>::value) {
+        if (!json.is_object()) {
+            ThrowWrongType("an object", json.type_name());
+        }
+        T entries;
+        for (auto entry = json.begin(); entry != json.end(); ++entry) {
+            try {
+                typename T::mapped_type mapped{};
+                ReadValue(entry.value(), mapped);
+                entries.insert_or_assign(static_cast<typename T::key_type>(ReadMapKey(entry.key())),
+                                         std::move(mapped));
+            } catch (const RecordFormatError& error) {
+                throw error.Within(entry.key());
+            }
+        }
+        value = std::move(entries);
     } else if constexpr (Record<T>) {
         ReadRecord(json, value);
     } else {
@@ -225,6 +254,12 @@ Json WriteValue(const T& value) {
             items.push_back(WriteValue<Json>(item));
         }
         return items;
+    } else if constexpr (IsIntegerKeyedMap<T>::value) {
+        Json entries = Json::object();
+        for (const auto& [key, mapped] : value) {
+            entries[std::to_string(static_cast<int64_t>(key))] = WriteValue<Json>(mapped);
+        }
+        return entries;
     } else if constexpr (Record<T>) {
         Json json;
         WriteRecord(json, value);
