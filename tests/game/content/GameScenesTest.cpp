@@ -36,10 +36,11 @@ TEST(GameScenesTest, TheLoaderIsBuildIndexZeroThenTheHangarThenTheMaps) {
     for (int index = 0; index < SceneRegistry::Count(); ++index) {
         inBuildOrder.push_back(SceneRegistry::NameOf(index));
     }
-    EXPECT_EQ(inBuildOrder,
-              (std::vector<std::string>{"SceneLoader", "SceneHangar", "Tutorial_Map", "USSR_MP_Map",
-                                        "Egypet_MP_Map", "Germany_MP_Map", "France_MP_Map",
-                                        "MilitaryBase_MP_Map", "Jungle_MP_Map", "Loader", "MainMenu"}));
+    EXPECT_EQ(inBuildOrder, (std::vector<std::string>{
+                                "SceneLoader", "SceneHangar", "Tutorial_Map", "USSR_MP_Map", "Egypet_MP_Map",
+                                "Germany_MP_Map", "France_MP_Map", "MilitaryBase_MP_Map", "Jungle_MP_Map",
+                                "Loader", "MainMenu", "BattleScene1", "BattleScene2", "BattleScene3",
+                                "BattleScene4", "BattleScene5", "BattleScene6"}));
     EXPECT_EQ(EntrySceneName, inBuildOrder.front());
     for (const std::string& target : LoaderTargets()) {
         EXPECT_NE(engine::Resources::LoadSprite("LoaderBackgrounds/" + target), nullptr) << target;
