@@ -127,6 +127,20 @@ class LobbyManagerTest : public ::testing::Test {
         EXPECT_NE(object, nullptr);
         return *object->GetComponent<LobbyManager>();
     }
+    // A peer hosts a matching room and this client, launched from the hangar, joins it: the peer, or
+    // null when either step was refused.
+    ScriptedPeer* JoinAPeersRoom() {
+        ScriptedPeer& master = StandIn().AddPeer("Master", Version);
+        if (!master.CreateRoom("PeerRoom", MatchingRoom())) {
+            return nullptr;
+        }
+        EnterHangar();
+        if (!Lobby().JoinOrCreateRoom()) {
+            return nullptr;
+        }
+        runtime.StepFrames(2);
+        return &master;
+    }
     // Frames until a room-wide load has run through (it takes a few).
     void RunUntilLoaded() {
         runtime.StepFrames(1);
@@ -289,19 +303,16 @@ INSTANTIATE_TEST_SUITE_P(
     LabelAsName<MatchCase>);
 
 TEST_F(LobbyManagerTest, AJoinerFollowsTheMastersMapButNoSceneOutsideTheBattleMaps) {
-    ScriptedPeer& master = StandIn().AddPeer("Master", Version);
-    ASSERT_TRUE(master.CreateRoom("PeerRoom", MatchingRoom()));
-    EnterHangar();
-    ASSERT_TRUE(Lobby().JoinOrCreateRoom());
-    runtime.StepFrames(2);
+    ScriptedPeer* master = JoinAPeersRoom();
+    ASSERT_NE(master, nullptr);
     ASSERT_EQ(Client().RoomName(), "PeerRoom");
 
-    master.LoadLevel(SceneLoader::TutorialMapName);
+    master->LoadLevel(SceneLoader::TutorialMapName);
     runtime.StepFrames(2);
     EXPECT_EQ(ActiveScene(), SceneLoader::HangarSceneName);
     EXPECT_EQ(log.CountContaining("Room-wide load of Tutorial_Map from the master refused"), 1);
 
-    master.LoadLevel("France_MP_Map");
+    master->LoadLevel("France_MP_Map");
     RunUntilLoaded();
     EXPECT_EQ(ActiveScene(), "France_MP_Map");
 }
@@ -340,12 +351,9 @@ TEST_F(LobbyManagerTest, ACreatorInDeathMatchGetsNoTeamAndNoTeamCode) {
 
 // In the map: players come and go, the master leaves, and leaving the room goes to the entry scene.
 TEST_F(LobbyManagerTest, PeersJoinAndLeaveAndTheMastersDepartureHandsTheRoleOnButNotTheBattle) {
-    ScriptedPeer& master = StandIn().AddPeer("Master", Version);
-    ASSERT_TRUE(master.CreateRoom("PeerRoom", MatchingRoom()));
-    EnterHangar();
-    ASSERT_TRUE(Lobby().JoinOrCreateRoom());
-    runtime.StepFrames(2);
-    master.LoadLevel("USSR_MP_Map");
+    ScriptedPeer* master = JoinAPeersRoom();
+    ASSERT_NE(master, nullptr);
+    master->LoadLevel("USSR_MP_Map");
     RunUntilLoaded();
     ASSERT_EQ(ActiveScene(), "USSR_MP_Map");
     log.Clear();
@@ -360,7 +368,7 @@ TEST_F(LobbyManagerTest, PeersJoinAndLeaveAndTheMastersDepartureHandsTheRoleOnBu
     EXPECT_EQ(Client().PlayerCount(), 2);
     EXPECT_EQ(ActiveScene(), "USSR_MP_Map");
 
-    master.LeaveRoom();
+    master->LeaveRoom();
     runtime.StepFrames(1);
     EXPECT_TRUE(Client().IsMasterClient()) << "the service's role moved here";
     EXPECT_FALSE(GameState::IsMaster) << "the game's flag stays as matchmaking set it";
@@ -466,11 +474,7 @@ struct WaitingCase {
 class LobbyWaitingJoinerTest : public LobbyManagerTest, public ::testing::WithParamInterface<WaitingCase> {};
 
 TEST_P(LobbyWaitingJoinerTest, AJoinerThatLosesItsRoomBeforeTheMapPlaysOffline) {
-    ScriptedPeer& master = StandIn().AddPeer("Master", Version);
-    ASSERT_TRUE(master.CreateRoom("PeerRoom", MatchingRoom()));
-    EnterHangar();
-    ASSERT_TRUE(Lobby().JoinOrCreateRoom());
-    runtime.StepFrames(2);
+    ASSERT_NE(JoinAPeersRoom(), nullptr);
     ASSERT_EQ(Client().RoomName(), "PeerRoom");
     ASSERT_EQ(ActiveScene(), SceneLoader::HangarSceneName);
 
@@ -491,11 +495,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A second launch while the first still waits in its room: the caller plays it offline, once.
 TEST_F(LobbyManagerTest, ALaunchFromInsideAWaitingRoomLeavesTheOfflineLoadToTheCaller) {
-    ScriptedPeer& master = StandIn().AddPeer("Master", Version);
-    ASSERT_TRUE(master.CreateRoom("PeerRoom", MatchingRoom()));
-    EnterHangar();
-    ASSERT_TRUE(Lobby().JoinOrCreateRoom());
-    runtime.StepFrames(2);
+    ASSERT_NE(JoinAPeersRoom(), nullptr);
     ASSERT_TRUE(Client().InRoom());
 
     EXPECT_FALSE(Lobby().JoinOrCreateRoom());
