@@ -22,7 +22,8 @@ class HudButtonsTest : public HudTest {
     HudButtonsTest() : soldier(MainPlayer()), hub(Hub(soldier)), health(Health(soldier)) {}
 
     std::string KitsText(int kits) {
-        return std::to_string(kits) + "/ " + std::to_string(Script::Utils::ProjectPrefsV2::Character::AidMaxCount());
+        return std::to_string(kits) + "/ " +
+               std::to_string(Script::Utils::ProjectPrefsV2::Character::AidMaxCount());
     }
     // A bullet that the main player takes from an unaimed shooter.
     void Hit(int damage) { health.TakeDamage(damage, {}, false, false, false, -1, false); }

@@ -110,8 +110,9 @@ class HudInRoomTest : public HudTest {
 };
 
 TEST_F(HudInRoomTest, TheCopyOfAnotherClientsMainPlayerLeavesTheHudAlone) {
-    const int before = Handlers(Paths::AimButton) + Handlers(Paths::GrenadeButton) + Handlers(Paths::FirstAidButton) +
-                       Handlers(Paths::ReloadButton) + Handlers(Paths::JumpButton);
+    const int before = Handlers(Paths::AimButton) + Handlers(Paths::GrenadeButton) +
+                       Handlers(Paths::FirstAidButton) + Handlers(Paths::ReloadButton) +
+                       Handlers(Paths::JumpButton);
 
     const int viewId = peer->Instantiate(Script::Content::MainPlayerTemplate, {5.f, 0.f, 0.f});
     Frames(2);
@@ -120,8 +121,9 @@ TEST_F(HudInRoomTest, TheCopyOfAnotherClientsMainPlayerLeavesTheHudAlone) {
     ASSERT_FALSE(view->IsMine());
     engine::GameObject& copy = view->GetGameObject();
 
-    const int after = Handlers(Paths::AimButton) + Handlers(Paths::GrenadeButton) + Handlers(Paths::FirstAidButton) +
-                      Handlers(Paths::ReloadButton) + Handlers(Paths::JumpButton);
+    const int after = Handlers(Paths::AimButton) + Handlers(Paths::GrenadeButton) +
+                      Handlers(Paths::FirstAidButton) + Handlers(Paths::ReloadButton) +
+                      Handlers(Paths::JumpButton);
     EXPECT_EQ(after, before);
     EXPECT_TRUE(copy.GetComponent<Script::Player::CharacterAimToUi>()->IsInert());
     EXPECT_TRUE(copy.GetComponent<Script::Player::CharacterHealthToUiAsMainPlayer>()->IsInert());
