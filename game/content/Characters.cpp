@@ -32,6 +32,7 @@
 #include "game/battle/character/CharacterJumpObstacle.h"
 #include "game/battle/character/CharacterMovements.h"
 #include "game/battle/character/CharacterPickFunction.h"
+#include "game/battle/character/OnPlayerCharacterDead.h"
 #include "game/battle/character/PlayerAimingModule.h"
 #include "game/battle/character/PlayerMovementInput.h"
 #include "game/battle/character/WeaponMountPoint.h"
@@ -248,6 +249,7 @@ void BuildMainPlayer(GameObject& root) {
     BuildSoldier(root).mainPlayer = true;
     root.AddComponent<Player::PlayerMovementInput>();
     root.AddComponent<Player::PlayerAimingModule>();
+    root.AddComponent<Player::OnPlayerCharacterDead>();
 }
 
 void BuildAiPlayer(GameObject& root) {

@@ -12,6 +12,7 @@
 #include "game/battle/flow/MapLocalSpawner.h"
 #include "game/battle/flow/RoomManager.h"
 #include "game/battle/flow/SceneLoader.h"
+#include "game/content/BattleMenus.h"
 #include "game/content/Combat.h"
 #include "game/content/MapObjects.h"
 
@@ -62,6 +63,7 @@ bool BuildMapScene(const std::string& sceneName, MapContent content) {
         BuildMatchObjects();
         PlaceMapObjects(result.roots);
     }
+    BuildBattleMenus();
     return loaded;
 }
 
