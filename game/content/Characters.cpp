@@ -37,6 +37,7 @@
 #include "game/battle/character/CharacterMovements.h"
 #include "game/battle/character/CharacterPickFunction.h"
 #include "game/battle/character/CharacterReloadToUi.h"
+#include "game/battle/character/OnPlayerCharacterDead.h"
 #include "game/battle/character/PlayerAimingModule.h"
 #include "game/battle/character/PlayerMovementInput.h"
 #include "game/battle/character/WeaponMountPoint.h"
@@ -259,6 +260,7 @@ void BuildMainPlayer(GameObject& root) {
     root.AddComponent<Player::CharacterHealthToUiAsMainPlayer>();
     root.AddComponent<Player::CharacterReloadToUi>();
     root.AddComponent<Player::CharacterJumpObstacleToUi>();
+    root.AddComponent<Player::OnPlayerCharacterDead>();
 }
 
 void BuildAiPlayer(GameObject& root) {

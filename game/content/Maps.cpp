@@ -13,6 +13,7 @@
 #include "game/battle/flow/RoomManager.h"
 #include "game/battle/flow/SceneLoader.h"
 #include "game/content/BattleHud.h"
+#include "game/content/BattleMenus.h"
 #include "game/content/Combat.h"
 #include "game/content/MapObjects.h"
 
@@ -64,6 +65,7 @@ bool BuildMapScene(const std::string& sceneName, MapContent content) {
         BuildMatchObjects();
         PlaceMapObjects(result.roots);
     }
+    BuildBattleMenus();
     return loaded;
 }
 
