@@ -258,6 +258,70 @@ TEST(WireCodecTest, EveryCutOfAMessageIsRefused) {
     }
 }
 
+// ---- what a client refuses of a server -------------------------------------------------------------
+
+// A valid event's document with one change made to it.
+std::vector<std::uint8_t> MutatedEvent(const ServerEvent& event, const std::function<void(Json&)>& change) {
+    Json document = Json::from_msgpack(WireCodec::EncodeEvent(event));
+    change(document);
+    return Json::to_msgpack(document);
+}
+
+std::vector<RefusedCase> RefusedEvents() {
+    const ServerEvent call =
+        RoomMessageEvent{RoomEnvelope{2, RemoteCallMessage{View, "TakeDamage", {Value(35), Value(true)}}}};
+    const ServerEvent sync =
+        RoomMessageEvent{RoomEnvelope{2, TransformSyncMessage{{{View, Vector3(1, 2, 3), Quaternion()}}}}};
+    const auto callField = [](const char* key, Json value) {
+        return [key, value](Json& j) { j["envelope"]["message"][key] = value; };
+    };
+    return {
+        {"Empty", {}},
+        {"NotTheEncoding", {0xc1}},
+        {"UnknownType", Json::to_msgpack(Json{{"t", "teleport"}})},
+        {"OverTheMessageSize", std::vector<std::uint8_t>(WireLimits::MaxMessageBytes + 1, 0x90)},
+        {"ArgumentOfUnknownKind", MutatedEvent(call, callField("args", Json::array({Json::array({9, 1})})))},
+        {"IntArgumentPastInt32",
+         MutatedEvent(call, callField("args", Json::array({Json::array({2, 1LL << 40})})))},
+        {"FloatArgumentInfinite",
+         MutatedEvent(call, callField("args", Json::array({Json::array({3, 1e300 * 1e300})})))},
+        {"TooManyArguments",
+         MutatedEvent(call, callField("args", Json(std::vector<Json>(WireLimits::MaxArguments + 1,
+                                                                     Json::array({2, 1})))))},
+        {"MethodOverItsBound",
+         MutatedEvent(call, callField("method", std::string(WireLimits::MaxTextBytes + 1, 'm')))},
+        {"ViewAsAFloat", MutatedEvent(call, callField("view", 1.5))},
+        {"SenderAsText", MutatedEvent(call, [](Json& j) { j["envelope"]["sender"] = "bob"; })},
+        {"NoMessage", MutatedEvent(call, [](Json& j) { j["envelope"].erase("message"); })},
+        {"PoseNotANumber", MutatedEvent(sync,
+                                        [](Json& j) {
+                                            j["envelope"]["message"]["states"][0][1] = Json::array(
+                                                {std::numeric_limits<double>::quiet_NaN(), 0.0, 0.0});
+                                        })},
+    };
+}
+
+class RefusedEventTest : public testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedEventTest, ThrowsTheWireFormatError) {
+    EXPECT_THROW(WireCodec::DecodeEvent(GetParam().bytes), WireFormatError);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedEventTest, testing::ValuesIn(RefusedEvents()),
+                         [](const testing::TestParamInfo<RefusedCase>& info) { return info.param.name; });
+
+TEST(WireCodecTest, EveryCutOfAnEventIsRefused) {
+    for (const ServerEvent& event : EveryEvent()) {
+        const std::vector<std::uint8_t> bytes = WireCodec::EncodeEvent(event);
+        for (std::size_t length = 0; length < bytes.size(); ++length) {
+            const std::vector<std::uint8_t> cut(bytes.begin(),
+                                                bytes.begin() + static_cast<std::ptrdiff_t>(length));
+            EXPECT_THROW(WireCodec::DecodeEvent(cut), WireFormatError)
+                << event.index() << " cut at " << length;
+        }
+    }
+}
+
 TEST(WireCodecTest, TheServersHandshakeAnswerCarriesItsVersion) {
     Json answer = Json::from_msgpack(WireCodec::EncodeEvent(ConnectedEvent{}));
     EXPECT_EQ(answer.at("protocol"), WireLimits::ProtocolVersion);
