@@ -12,6 +12,7 @@
 #include "game/battle/character/CharacterHealth.h"
 #include "game/battle/view/CharacterViewInstaller.h"
 #include "tests/engine/realtime/net/NetTestClient.h"
+#include "tests/engine/realtime/net/StepUntil.h"
 #include "tests/game/battle/RemoteCallsTestFixture.h"
 #include "tests/support/RealtimeProcess.h"
 
@@ -41,18 +42,7 @@ class RemoteCallsOverServerTest : public combat_testing::CombatTest {
     }
     ~RemoteCallsOverServerTest() override { RealtimeClient::SetTransportFactory(nullptr); }
 
-    // Runs frames until `done`, giving the network time between them.
-    bool StepUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 5000ms) {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < deadline) {
-            Frames();
-            if (done()) {
-                return true;
-            }
-            std::this_thread::sleep_for(1ms);
-        }
-        return false;
-    }
+    bool StepUntil(const std::function<bool()>& done) { return net_tests::StepUntil(runtime, done); }
 
     test_support::RealtimeProcess _server;
     soldier_testing::ScopedBattle _battle{Script::Enums::MatchMode::TeamMatch, Team::A};

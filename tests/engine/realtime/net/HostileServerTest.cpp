@@ -21,6 +21,7 @@
 #include "engine/realtime/net/WireFormatError.h"
 #include "engine/testing/LogCapture.h"
 #include "tests/engine/realtime/RealtimeTestSupport.h"
+#include "tests/engine/realtime/net/StepUntil.h"
 
 namespace engine::realtime::test {
 namespace {
@@ -98,16 +99,8 @@ class HostileServerTest : public RealtimeTest {
     ~HostileServerTest() override { RealtimeClient::SetTransportFactory(nullptr); }
 
     // Runs frames and services the server until `done`.
-    bool StepUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 5000ms) {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < deadline) {
-            _server.Service(1);
-            runtime.StepFrames(1);
-            if (done()) {
-                return true;
-            }
-        }
-        return false;
+    bool StepUntil(const std::function<bool()>& done) {
+        return net_tests::StepUntil(runtime, done, 5000ms, [this] { _server.Service(1); });
     }
 
     RawEnetServer _server;

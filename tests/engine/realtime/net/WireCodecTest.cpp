@@ -152,10 +152,17 @@ TEST(WireCodecTest, OnlyTransformSyncTravelsUnreliably) {
 
 // ---- what is refused ---------------------------------------------------------------------------------
 
-// A valid message's document with one change made to it.
-std::vector<std::uint8_t> Mutated(const ClientOperation& operation,
-                                  const std::function<void(Json&)>& change) {
-    Json document = Json::from_msgpack(WireCodec::EncodeOperation(operation));
+std::vector<std::uint8_t> Encoded(const ClientOperation& operation) {
+    return WireCodec::EncodeOperation(operation);
+}
+std::vector<std::uint8_t> Encoded(const ServerEvent& event) {
+    return WireCodec::EncodeEvent(event);
+}
+
+// A valid message's (an operation's or an event's) document with one change made to it.
+template <typename Message>
+std::vector<std::uint8_t> Mutated(const Message& message, const std::function<void(Json&)>& change) {
+    Json document = Json::from_msgpack(Encoded(message));
     change(document);
     return Json::to_msgpack(document);
 }
@@ -246,26 +253,26 @@ TEST_P(RefusedOperationTest, ThrowsTheWireFormatError) {
 INSTANTIATE_TEST_SUITE_P(Cases, RefusedOperationTest, testing::ValuesIn(RefusedOperations()),
                          [](const testing::TestParamInfo<RefusedCase>& info) { return info.param.name; });
 
-TEST(WireCodecTest, EveryCutOfAMessageIsRefused) {
-    for (const ClientOperation& operation : EveryOperation()) {
-        const std::vector<std::uint8_t> bytes = WireCodec::EncodeOperation(operation);
+// Every cut of each message's bytes, short of the whole, is refused.
+template <typename Message, typename Encode, typename Decode>
+void ExpectEveryCutRefused(const std::vector<Message>& messages, Encode encode, Decode decode) {
+    for (const Message& message : messages) {
+        const std::vector<std::uint8_t> bytes = encode(message);
         for (std::size_t length = 0; length < bytes.size(); ++length) {
             const std::vector<std::uint8_t> cut(bytes.begin(),
                                                 bytes.begin() + static_cast<std::ptrdiff_t>(length));
-            EXPECT_THROW(WireCodec::DecodeOperation(cut), WireFormatError)
-                << operation.index() << " cut at " << length;
+            EXPECT_THROW(decode(cut), WireFormatError) << message.index() << " cut at " << length;
         }
     }
 }
 
-// ---- what a client refuses of a server -------------------------------------------------------------
-
-// A valid event's document with one change made to it.
-std::vector<std::uint8_t> MutatedEvent(const ServerEvent& event, const std::function<void(Json&)>& change) {
-    Json document = Json::from_msgpack(WireCodec::EncodeEvent(event));
-    change(document);
-    return Json::to_msgpack(document);
+TEST(WireCodecTest, EveryCutOfAMessageIsRefused) {
+    ExpectEveryCutRefused(
+        EveryOperation(), [](const ClientOperation& o) { return WireCodec::EncodeOperation(o); },
+        [](const std::vector<std::uint8_t>& bytes) { return WireCodec::DecodeOperation(bytes); });
 }
+
+// ---- what a client refuses of a server -------------------------------------------------------------
 
 std::vector<RefusedCase> RefusedEvents() {
     const ServerEvent call =
@@ -280,24 +287,24 @@ std::vector<RefusedCase> RefusedEvents() {
         {"NotTheEncoding", {0xc1}},
         {"UnknownType", Json::to_msgpack(Json{{"t", "teleport"}})},
         {"OverTheMessageSize", std::vector<std::uint8_t>(WireLimits::MaxMessageBytes + 1, 0x90)},
-        {"ArgumentOfUnknownKind", MutatedEvent(call, callField("args", Json::array({Json::array({9, 1})})))},
+        {"ArgumentOfUnknownKind", Mutated(call, callField("args", Json::array({Json::array({9, 1})})))},
         {"IntArgumentPastInt32",
-         MutatedEvent(call, callField("args", Json::array({Json::array({2, 1LL << 40})})))},
+         Mutated(call, callField("args", Json::array({Json::array({2, 1LL << 40})})))},
         {"FloatArgumentInfinite",
-         MutatedEvent(call, callField("args", Json::array({Json::array({3, 1e300 * 1e300})})))},
+         Mutated(call, callField("args", Json::array({Json::array({3, 1e300 * 1e300})})))},
         {"TooManyArguments",
-         MutatedEvent(call, callField("args", Json(std::vector<Json>(WireLimits::MaxArguments + 1,
-                                                                     Json::array({2, 1})))))},
+         Mutated(call, callField("args", Json(std::vector<Json>(WireLimits::MaxArguments + 1,
+                                                                Json::array({2, 1})))))},
         {"MethodOverItsBound",
-         MutatedEvent(call, callField("method", std::string(WireLimits::MaxTextBytes + 1, 'm')))},
-        {"ViewAsAFloat", MutatedEvent(call, callField("view", 1.5))},
-        {"SenderAsText", MutatedEvent(call, [](Json& j) { j["envelope"]["sender"] = "bob"; })},
-        {"NoMessage", MutatedEvent(call, [](Json& j) { j["envelope"].erase("message"); })},
-        {"PoseNotANumber", MutatedEvent(sync,
-                                        [](Json& j) {
-                                            j["envelope"]["message"]["states"][0][1] = Json::array(
-                                                {std::numeric_limits<double>::quiet_NaN(), 0.0, 0.0});
-                                        })},
+         Mutated(call, callField("method", std::string(WireLimits::MaxTextBytes + 1, 'm')))},
+        {"ViewAsAFloat", Mutated(call, callField("view", 1.5))},
+        {"SenderAsText", Mutated(call, [](Json& j) { j["envelope"]["sender"] = "bob"; })},
+        {"NoMessage", Mutated(call, [](Json& j) { j["envelope"].erase("message"); })},
+        {"PoseNotANumber", Mutated(sync,
+                                   [](Json& j) {
+                                       j["envelope"]["message"]["states"][0][1] =
+                                           Json::array({std::numeric_limits<double>::quiet_NaN(), 0.0, 0.0});
+                                   })},
     };
 }
 
@@ -311,15 +318,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefusedEventTest, testing::ValuesIn(RefusedEvent
                          [](const testing::TestParamInfo<RefusedCase>& info) { return info.param.name; });
 
 TEST(WireCodecTest, EveryCutOfAnEventIsRefused) {
-    for (const ServerEvent& event : EveryEvent()) {
-        const std::vector<std::uint8_t> bytes = WireCodec::EncodeEvent(event);
-        for (std::size_t length = 0; length < bytes.size(); ++length) {
-            const std::vector<std::uint8_t> cut(bytes.begin(),
-                                                bytes.begin() + static_cast<std::ptrdiff_t>(length));
-            EXPECT_THROW(WireCodec::DecodeEvent(cut), WireFormatError)
-                << event.index() << " cut at " << length;
-        }
-    }
+    ExpectEveryCutRefused(
+        EveryEvent(), [](const ServerEvent& e) { return WireCodec::EncodeEvent(e); },
+        [](const std::vector<std::uint8_t>& bytes) { return WireCodec::DecodeEvent(bytes); });
 }
 
 TEST(WireCodecTest, TheServersHandshakeAnswerCarriesItsVersion) {
