@@ -50,6 +50,8 @@
 #include "game/battle/view/CharacterViewLegs.h"
 #include "game/content/Weapons.h"
 #include "game/data/catalogue/LoadableObjectsDictionary.h"
+#include "game/tutorial/RestartCurrentLevelOnCharacterDead.h"
+#include "game/tutorial/ShowSolutionReloadingOnCharacterDead.h"
 
 namespace Script::Content {
 
@@ -254,6 +256,10 @@ void BuildMainPlayer(GameObject& root) {
     BuildSoldier(root).mainPlayer = true;
     root.AddComponent<Player::PlayerMovementInput>();
     root.AddComponent<Player::PlayerAimingModule>();
+    // Both act only on the tutorial map (the restart only in a tutorial battle, the hint only where the
+    // scene has one).
+    root.AddComponent<Tutorial::RestartCurrentLevelOnCharacterDead>();
+    root.AddComponent<Tutorial::ShowSolutionReloadingOnCharacterDead>();
 }
 
 void BuildAiPlayer(GameObject& root) {
