@@ -12,6 +12,7 @@
 #include "game/battle/flow/MapLocalSpawner.h"
 #include "game/battle/flow/RoomManager.h"
 #include "game/battle/flow/SceneLoader.h"
+#include "game/content/BattleMenus.h"
 #include "game/content/Combat.h"
 #include "game/content/MapObjects.h"
 #include "game/content/Tutorial.h"
@@ -65,6 +66,7 @@ bool BuildMapScene(const std::string& sceneName, MapContent content) {
     } else if (loaded && sceneName == Utils::SceneLoader::TutorialMapName) {
         BuildTutorialScene(result.roots);
     }
+    BuildBattleMenus();
     return loaded;
 }
 
