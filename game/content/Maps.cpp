@@ -13,6 +13,7 @@
 #include "game/battle/flow/RoomManager.h"
 #include "game/battle/flow/SceneLoader.h"
 #include "game/content/BattleMenus.h"
+#include "game/content/BattleView.h"
 #include "game/content/Combat.h"
 #include "game/content/MapObjects.h"
 #include "game/content/Tutorial.h"
@@ -59,6 +60,7 @@ bool BuildMapScene(const std::string& sceneName, MapContent content) {
         return loaded;
     }
     GameObject::Create(AdaptiveQualityObjectName).AddComponent<Utils::AdaptiveQuality>();
+    BuildBattleView();
     // Without its points a spawner cannot start a match, so a map that failed to load gets none.
     if (loaded && IsBattleMap(sceneName)) {
         BuildMatchObjects();
