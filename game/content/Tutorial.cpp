@@ -115,8 +115,8 @@ engine::ui::Image& AddPicture(GameObject& object, engine::Color color) {
     return image;
 }
 
-// Lays `hint` over the HUD object at `hudPath` (both canvases cover the screen), or keeps `fallback`'s
-// box when the scene has no HUD.
+// Lays `hint` over the HUD object at `hudPath` (both canvases cover the screen), or leaves it in the
+// fallback box when the scene has no HUD.
 void CoverHudObject(GameObject& hint, const char* hudPath, Vector2 fallbackAnchor, Vector2 fallbackPosition) {
     engine::RectTransform& rect = *hint.GetRectTransform();
     rect.SetBox(fallbackAnchor, fallbackPosition, {200.f, 200.f});
