@@ -52,6 +52,8 @@
 #include "game/content/BattleHud.h"
 #include "game/content/Weapons.h"
 #include "game/data/catalogue/LoadableObjectsDictionary.h"
+#include "game/tutorial/RestartCurrentLevelOnCharacterDead.h"
+#include "game/tutorial/ShowSolutionReloadingOnCharacterDead.h"
 
 namespace Script::Content {
 
@@ -259,13 +261,17 @@ void BuildMainPlayer(GameObject& root) {
     BuildSoldier(root).mainPlayer = true;
     root.AddComponent<Player::PlayerMovementInput>();
     root.AddComponent<Player::PlayerAimingModule>();
+    root.AddComponent<Player::OnPlayerCharacterDead>();
+    // Both act only on the tutorial map (the restart only in a tutorial battle, the hint only where the
+    // scene has one).
+    root.AddComponent<Tutorial::RestartCurrentLevelOnCharacterDead>();
+    root.AddComponent<Tutorial::ShowSolutionReloadingOnCharacterDead>();
     // The HUD binders; the fire button's binder comes with the weapon.
     root.AddComponent<Player::CharacterAimToUi>();
     root.AddComponent<Player::CharacterGrenadeToUi>();
     root.AddComponent<Player::CharacterHealthToUiAsMainPlayer>();
     root.AddComponent<Player::CharacterReloadToUi>();
     root.AddComponent<Player::CharacterJumpObstacleToUi>();
-    root.AddComponent<Player::OnPlayerCharacterDead>();
 }
 
 void BuildAiPlayer(GameObject& root) {

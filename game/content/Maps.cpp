@@ -17,6 +17,7 @@
 #include "game/content/BattleView.h"
 #include "game/content/Combat.h"
 #include "game/content/MapObjects.h"
+#include "game/content/Tutorial.h"
 
 namespace Script::Content {
 
@@ -66,6 +67,8 @@ bool BuildMapScene(const std::string& sceneName, MapContent content) {
     if (loaded && IsBattleMap(sceneName)) {
         BuildMatchObjects();
         PlaceMapObjects(result.roots);
+    } else if (loaded && sceneName == Utils::SceneLoader::TutorialMapName) {
+        BuildTutorialScene(result.roots);
     }
     BuildBattleMenus();
     return loaded;
