@@ -39,9 +39,12 @@ GameObject& Box(const char* name, GameObject& parent, Vector2 anchor, Vector2 po
     return object;
 }
 
-GameObject& RootCanvas(const char* name, int sortingOrder) {
+// A hidden canvas starts switched off, so that before its component's first frame it covers nothing.
+GameObject& RootCanvas(const char* name, int sortingOrder, bool shown = true) {
     GameObject& root = GameObject::CreateUi(name);
-    root.AddComponent<engine::ui::Canvas>().SetSortingOrder(sortingOrder);
+    auto& canvas = root.AddComponent<engine::ui::Canvas>();
+    canvas.SetSortingOrder(sortingOrder);
+    canvas.SetEnabled(shown);
     return root;
 }
 
@@ -74,7 +77,7 @@ void BuildPauseButton() {
 }
 
 void BuildPauseMenu() {
-    GameObject& root = RootCanvas(PauseMenuRootName, PauseMenuSortingOrder);
+    GameObject& root = RootCanvas(PauseMenuRootName, PauseMenuSortingOrder, false);
     // The panel covers the screen, so nothing of the battle below takes a finger while the menu is open.
     GameObject& panel = GameObject::CreateUi("Panel", &root.GetTransform());
     panel.GetRectTransform()->Stretch();
@@ -119,7 +122,7 @@ GameObject& AddResultWindow(const char* name, GameObject& root, engine::Ref<engi
 }
 
 void BuildMatchResult() {
-    GameObject& root = RootCanvas(MatchResultRootName, MatchResultSortingOrder);
+    GameObject& root = RootCanvas(MatchResultRootName, MatchResultSortingOrder, false);
     auto& result = root.AddComponent<Ui::Battle::UiMatchResult>();
     result.winWindow = engine::Ref(AddResultWindow("WinWindow", root, result.winMessage));
     result.loseWindow = engine::Ref(AddResultWindow("LoseWindow", root, result.loseMessage));
