@@ -8,19 +8,26 @@
 // - BackendFight: battle start + end pairs (two write requests each; counted as two requests), with the
 //   writes committed in groups (the default) and, as BackendFightUnbatched, each in its own transaction.
 // Each client is one keep-alive connection on its own thread. The counters: requests/s (commits/s for
-// the SQLite loop), p50 and p99 latency in microseconds. BACKEND_BENCH_SECONDS sets the length of each
-// run (default 3); BACKEND_BENCH_SERVER_ARGS adds command-line settings to the servers it starts.
+// the SQLite loop), p50 and p99 latency in microseconds, and for the backend's own loads the server's CPU
+// time per request: the whole process's and its busiest thread's (under the fight load, the writer),
+// which depend less on what else the machine runs than the rates do. BACKEND_BENCH_SECONDS sets the
+// length of each run (default 3); BACKEND_BENCH_SERVER_ARGS adds command-line settings to the servers it
+// starts, and BACKEND_BENCH_SERVER names another game-backend executable to start (an older build, to
+// compare in the same minutes).
 
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -48,6 +55,7 @@ std::chrono::milliseconds RunLength() {
 }
 
 struct LoadResult {
+    int64_t requests = 0;
     double requestsPerSecond = 0;
     double p50Micros = 0;
     double p99Micros = 0;
@@ -69,7 +77,7 @@ using MakeLoadClient = std::function<std::unique_ptr<LoadClient>(int)>;
 // Runs `clients` measured clients; `background` more clients (made by `makeBackground`) load the server
 // at the same time, unmeasured.
 LoadResult RunLoad(int clients, const MakeLoadClient& makeClient, int background = 0,
-                   const MakeLoadClient& makeBackground = {}) {
+                   const MakeLoadClient& makeBackground = {}, const std::function<void()>& onGo = {}) {
     std::vector<std::unique_ptr<LoadClient>> all;
     for (int i = 0; i < clients + background; ++i) {
         all.push_back(i < clients ? makeClient(i) : makeBackground(i));
@@ -93,6 +101,9 @@ LoadResult RunLoad(int clients, const MakeLoadClient& makeClient, int background
             }
         });
     }
+    if (onGo) {
+        onGo();
+    }
     const auto started = Clock::now();
     go = true;
     std::this_thread::sleep_for(RunLength());
@@ -112,6 +123,7 @@ LoadResult RunLoad(int clients, const MakeLoadClient& makeClient, int background
         return result;
     }
     std::sort(merged.begin(), merged.end());
+    result.requests = static_cast<int64_t>(merged.size());
     result.requestsPerSecond = static_cast<double>(merged.size()) / seconds;
     result.p50Micros = merged[merged.size() / 2];
     result.p99Micros = merged[std::min(merged.size() - 1, merged.size() * 99 / 100)];
@@ -126,6 +138,66 @@ void Report(benchmark::State& state, const LoadResult& result, const char* rateN
     if (result.failures > 0) {
         state.SkipWithError("some requests failed");
     }
+}
+
+// The CPU time a process and each of its threads used so far, in clock ticks (from /proc).
+struct CpuSample {
+    int64_t process = 0;
+    std::map<std::string, int64_t> threads{};
+};
+
+// utime + stime of one /proc stat line; the command name before them may hold spaces and parentheses.
+int64_t CpuTicksOf(const std::string& statPath) {
+    std::ifstream file(statPath);
+    std::string line;
+    std::getline(file, line);
+    const auto close = line.rfind(')');
+    if (close == std::string::npos) {
+        return 0;
+    }
+    std::istringstream fields(line.substr(close + 2));
+    std::string field;
+    int64_t user = 0;
+    int64_t system = 0;
+    // After the name: state is field 3 of the line, utime 14 and stime 15.
+    for (int index = 3; index <= 15 && fields >> field; ++index) {
+        if (index == 14) {
+            user = std::stoll(field);
+        } else if (index == 15) {
+            system = std::stoll(field);
+        }
+    }
+    return user + system;
+}
+
+CpuSample SampleCpu(pid_t pid) {
+    CpuSample sample;
+    const std::string root = "/proc/" + std::to_string(pid);
+    sample.process = CpuTicksOf(root + "/stat");
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator(root + "/task", error)) {
+        sample.threads[task.path().filename().string()] = CpuTicksOf(task.path().string() + "/stat");
+    }
+    return sample;
+}
+
+// Adds the server's CPU microseconds per request between the two samples: the process's and its busiest
+// thread's.
+void ReportCpu(benchmark::State& state, const CpuSample& before, const CpuSample& after,
+               const LoadResult& result) {
+    if (result.requests == 0) {
+        return;
+    }
+    const double microsPerTick = 1e6 / static_cast<double>(sysconf(_SC_CLK_TCK));
+    int64_t busiest = 0;
+    for (const auto& [thread, ticks] : after.threads) {
+        const auto earlier = before.threads.find(thread);
+        busiest = std::max(busiest, ticks - (earlier != before.threads.end() ? earlier->second : 0));
+    }
+    const auto requests = static_cast<double>(result.requests);
+    state.counters["cpu_us_per_req"] =
+        static_cast<double>(after.process - before.process) * microsPerTick / requests;
+    state.counters["busiest_thread_cpu_us_per_req"] = static_cast<double>(busiest) * microsPerTick / requests;
 }
 
 // A request on the client's connection, timed.
@@ -243,6 +315,9 @@ test_support::BackendProcess& Backend(bool batched = true) {
         options.apiKey = "benchky";
         // Every benchmark player is imported from this one address, far more than a minute's limit allows.
         options.extraArguments = {"--write-batch", batch, "--imports-per-address", "1000000"};
+        if (const char* executable = std::getenv("BACKEND_BENCH_SERVER")) {
+            options.executable = executable;
+        }
         // More server settings for an experiment, e.g. BACKEND_BENCH_SERVER_ARGS="--write-batch 8".
         if (const char* more = std::getenv("BACKEND_BENCH_SERVER_ARGS")) {
             std::istringstream words(more);
@@ -331,11 +406,21 @@ class FightClient final : public PlayerClient {
     }
 };
 
+// Runs the load on the server and reports it with the server's CPU time per request.
+void RunMeasured(benchmark::State& state, test_support::BackendProcess& server, const MakeLoadClient& make) {
+    CpuSample before;
+    const LoadResult result =
+        RunLoad(static_cast<int>(state.range(0)), make, 0, {}, [&] { before = SampleCpu(server.Pid()); });
+    const CpuSample after = SampleCpu(server.Pid());
+    Report(state, result);
+    ReportCpu(state, before, after, result);
+}
+
 void BackendAuth(benchmark::State& state) {
-    const uint16_t port = Backend().Port();
+    auto& server = Backend();
+    const uint16_t port = server.Port();
     for (auto _ : state) {
-        Report(state, RunLoad(static_cast<int>(state.range(0)),
-                              [&](int) { return std::make_unique<AuthClient>(port); }));
+        RunMeasured(state, server, [&](int) { return std::make_unique<AuthClient>(port); });
     }
 }
 
@@ -352,18 +437,18 @@ void BackendAuthUnderFights(benchmark::State& state) {
 }
 
 void BackendFight(benchmark::State& state) {
-    const uint16_t port = Backend(true).Port();
+    auto& server = Backend(true);
+    const uint16_t port = server.Port();
     for (auto _ : state) {
-        Report(state, RunLoad(static_cast<int>(state.range(0)),
-                              [&](int) { return std::make_unique<FightClient>(port); }));
+        RunMeasured(state, server, [&](int) { return std::make_unique<FightClient>(port); });
     }
 }
 
 void BackendFightUnbatched(benchmark::State& state) {
-    const uint16_t port = Backend(false).Port();
+    auto& server = Backend(false);
+    const uint16_t port = server.Port();
     for (auto _ : state) {
-        Report(state, RunLoad(static_cast<int>(state.range(0)),
-                              [&](int) { return std::make_unique<FightClient>(port); }));
+        RunMeasured(state, server, [&](int) { return std::make_unique<FightClient>(port); });
     }
 }
 
