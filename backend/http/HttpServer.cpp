@@ -278,9 +278,10 @@ restinio::request_handling_status_t ApiRouter::operator()(restinio::request_hand
     try {
         _api.HandleRouteAsync(
             *route, ToApiRequest(request),
-            [state = _state, outbox = _outbox, request, started](ApiAnswer answer) {
-                outbox->Put([state, request, started, answer = std::move(answer)]() mutable {
-                    Send(state, request, started, std::move(answer));
+            [state = _state, outbox = _outbox, request, started](ApiService::AnswerMaker answer) {
+                // The answer's text is written on the I/O thread that sends it, not on the writer.
+                outbox->Put([state, request, started, answer = std::move(answer)] {
+                    Send(state, request, started, answer());
                 });
                 state->Answered();
             });
