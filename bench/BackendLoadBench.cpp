@@ -6,7 +6,10 @@
 // - BackendAuth: "GET /api/auth" (a read transaction and the whole profile answer);
 // - BackendAuthUnderFights: the same, measured while as many other clients play battles;
 // - BackendFight: battle start + end pairs (two write requests each; counted as two requests), with the
-//   writes committed in groups (the default) and, as BackendFightUnbatched, each in its own transaction.
+//   writes committed in groups (the default) and, as BackendFightUnbatched, each in its own transaction;
+// - BackendFightWriter: the same battles handed straight to the request pipeline in this process, 64
+//   players at a time, with no HTTP and no other load: the writer's own CPU time per request
+//   (writer_cpu_us_per_req), the figure that bounds the fight rate and that the machine's load moves least.
 // Each client is one keep-alive connection on its own thread. The counters: requests/s (commits/s for
 // the SQLite loop), p50 and p99 latency in microseconds, and for the backend's own loads the server's CPU
 // time per request: the whole process's and its busiest thread's (under the fight load, the writer),
@@ -23,12 +26,14 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -37,9 +42,11 @@
 #include <nlohmann/json.hpp>
 #include <restinio/all.hpp>
 
+#include "backend/rules/Clock.h"
 #include "backend/rules/Tokens.h"
 #include "game/profile/records/Hasher.h"
 #include "tests/support/BackendProcess.h"
+#include "tests/support/InProcessService.h"
 #include "tests/support/LoopbackHttpClient.h"
 #include "tests/support/PlayerImport.h"
 
@@ -452,6 +459,165 @@ void BackendFightUnbatched(benchmark::State& state) {
     }
 }
 
+// --- the writer alone
+
+class WriterLoad {
+  public:
+    static constexpr int Players = 64;
+
+    WriterLoad()
+        : _folder(std::filesystem::temp_directory_path() /
+                  ("writer-bench-" + backend::rules::Tokens::NewId())) {
+        std::filesystem::create_directories(_folder);
+        backend::rules::RulesSettings settings;
+        settings.acceptedVersions = {{1, {"1.1."}}};
+        settings.minFightSeconds = 0;
+        settings.apiKey = "benchky";
+        settings.importsPerAddress = 1000000;
+        _service = std::make_unique<test_support::InProcessService>(
+            backend::storage::sqlite::SqliteStorage::Options{(_folder / "bench.db").string()}, _clock,
+            "bench-secret", settings, "benchky");
+        for (int i = 0; i < Players; ++i) {
+            const auto imported =
+                Call("/api/auth/import", test_support::NewPlayerImportBody("", true).dump(), "");
+            const std::string token = imported.at("data").at("token");
+            std::string character;
+            for (const auto& made : Call("/api/character/create", R"({"fraction":1})", token)
+                                        .at("data")
+                                        .at("player")
+                                        .at("characters")) {
+                character = made.at("id");
+            }
+            _players.push_back({token, character});
+        }
+    }
+
+    ~WriterLoad() {
+        _service.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(_folder, ignored);
+    }
+
+    // One battle for every player: the starts posted together, then the ends. Answers the requests made.
+    int64_t Round() {
+        std::vector<std::string> fightIds;
+        std::vector<nlohmann::json> bodies;
+        for (const Player& player : _players) {
+            fightIds.push_back(backend::rules::Tokens::NewId());
+            bodies.push_back({{"id", fightIds.back()},
+                              {"characterId", player.character},
+                              {"equipment",
+                               {{{"type", 3}, {"price", 20}, {"quantity", 0}},
+                                {{"type", 2}, {"price", 10}, {"quantity", 0}},
+                                {{"type", 1}, {"price", 25}, {"quantity", 0}}}}});
+        }
+        const auto started = PostAll("/api/fight/start", bodies);
+        bodies.clear();
+        for (std::size_t i = 0; i < _players.size(); ++i) {
+            const std::string serverId = started[i].at("data").at("serverId");
+            bodies.push_back({{"onlineRoomName", ""},
+                              {"isWin", true},
+                              {"frags", 4},
+                              {"damage", 2400},
+                              {"matchMode", 2},
+                              {"playerTeam", 1},
+                              {"isOnlineMatch", false},
+                              {"characterId", _players[i].character},
+                              {"id", fightIds[i]},
+                              {"hash", Script::Profile::Hasher::Hash(serverId)},
+                              {"playersCount", 3}});
+        }
+        const auto ended = PostAll("/api/fight/end", bodies);
+        for (const auto& answer : ended) {
+            if (!answer.value("success", false)) {
+                throw std::runtime_error("a fight end failed: " + answer.dump());
+            }
+        }
+        return 2 * static_cast<int64_t>(_players.size());
+    }
+
+  private:
+    struct Player {
+        std::string token;
+        std::string character;
+    };
+
+    backend::http::ApiRequest Request(const std::string& path, const std::string& body,
+                                      const std::string& token) const {
+        backend::http::ApiRequest request;
+        request.method = "POST";
+        request.path = path;
+        request.body = body;
+        request.apiKey = "benchky";
+        request.appVersion = "1.1";
+        request.gameVersion = "1.1.0";
+        request.userToken = token;
+        return request;
+    }
+
+    nlohmann::json Call(const std::string& path, const std::string& body, const std::string& token) {
+        return nlohmann::json::parse(_service->api.Handle(Request(path, body, token)).body);
+    }
+
+    // Posts one request per player as an I/O thread would, waits for every answer, and makes them here.
+    std::vector<nlohmann::json> PostAll(const std::string& path, const std::vector<nlohmann::json>& bodies) {
+        const backend::http::Route& route = *_service->api.Find(path);
+        std::vector<backend::http::ApiService::AnswerMaker> makers(bodies.size());
+        std::mutex lock;
+        std::condition_variable done;
+        std::size_t answered = 0;
+        for (std::size_t i = 0; i < bodies.size(); ++i) {
+            _service->api.HandleRouteAsync(route, Request(path, bodies[i].dump(), _players[i].token),
+                                           [&, i](backend::http::ApiService::AnswerMaker answer) {
+                                               std::lock_guard guard(lock);
+                                               makers[i] = std::move(answer);
+                                               if (++answered == bodies.size()) {
+                                                   done.notify_one();
+                                               }
+                                           });
+        }
+        std::unique_lock guard(lock);
+        done.wait(guard, [&] { return answered == bodies.size(); });
+        std::vector<nlohmann::json> answers;
+        for (auto& make : makers) {
+            answers.push_back(nlohmann::json::parse(make().body));
+        }
+        return answers;
+    }
+
+    backend::rules::SystemClock _clock{};
+    std::filesystem::path _folder;
+    std::unique_ptr<test_support::InProcessService> _service{};
+    std::vector<Player> _players{};
+};
+
+void BackendFightWriter(benchmark::State& state) {
+    WriterLoad load;
+    const std::string self = std::to_string(gettid());
+    for (auto _ : state) {
+        const CpuSample before = SampleCpu(getpid());
+        const auto started = Clock::now();
+        int64_t requests = 0;
+        while (Clock::now() - started < RunLength()) {
+            requests += load.Round();
+        }
+        const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+        const CpuSample after = SampleCpu(getpid());
+        // The busiest thread but this one (which builds the requests and reads the answers): the writer.
+        int64_t writer = 0;
+        for (const auto& [thread, ticks] : after.threads) {
+            const auto earlier = before.threads.find(thread);
+            if (thread != self) {
+                writer = std::max(writer, ticks - (earlier != before.threads.end() ? earlier->second : 0));
+            }
+        }
+        const double microsPerTick = 1e6 / static_cast<double>(sysconf(_SC_CLK_TCK));
+        state.counters["req_per_s"] = static_cast<double>(requests) / seconds;
+        state.counters["writer_cpu_us_per_req"] =
+            static_cast<double>(writer) * microsPerTick / static_cast<double>(requests);
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BareRestinio)->Arg(16)->Arg(64)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
@@ -459,4 +625,5 @@ BENCHMARK(SqliteCommitLoop)->Iterations(1)->UseRealTime()->Unit(benchmark::kSeco
 BENCHMARK(BackendAuth)->Arg(16)->Arg(64)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 BENCHMARK(BackendAuthUnderFights)->Arg(32)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 BENCHMARK(BackendFight)->Arg(16)->Arg(64)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BackendFightWriter)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 BENCHMARK(BackendFightUnbatched)->Arg(16)->Arg(64)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);

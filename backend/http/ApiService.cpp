@@ -9,6 +9,7 @@
 
 #include "backend/BackendLog.h"
 #include "backend/http/Envelope.h"
+#include "backend/rules/Tokens.h"
 #include "backend/storage/Storage.h"
 
 namespace backend::http {
@@ -189,8 +190,13 @@ std::optional<ApiAnswer> ApiService::Check(const Route& route, const ApiRequest&
 
 bool ApiService::Prepare(const Route& route, const ApiRequest& request, const nlohmann::json& body,
                          PreparedRule& prepared, ApiAnswer& refused) const {
-    rules::Credentials credentials{route.access == Access::None ? std::string() : request.userToken,
-                                   request.deviceId, request.remoteAddress};
+    rules::Credentials credentials;
+    credentials.token = route.access == Access::None ? std::string() : request.userToken;
+    credentials.deviceId = request.deviceId;
+    credentials.remoteAddress = request.remoteAddress;
+    if (rules::Tokens::IsHex(credentials.token, rules::Tokens::TokenLength)) {
+        credentials.tokenHash = rules::Tokens::Hash(credentials.token);
+    }
     try {
         prepared = route.handler(std::move(credentials), body, request);
         return true;

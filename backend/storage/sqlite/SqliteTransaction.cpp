@@ -121,22 +121,18 @@ std::string Sql(Parts... parts) {
 // The most counters one statement reads or adds to; more are taken in turns.
 constexpr std::size_t CountersAtOnce = 4;
 
-// "SELECT ... kind IN (?3, ?4, ...)" for `count` kinds; the period is ?1 and the profile ?2.
-const std::string& ReadCountersSql(std::size_t count) {
-    static const auto texts = [] {
-        std::array<std::string, CountersAtOnce + 1> made;
-        for (std::size_t n = 1; n <= CountersAtOnce; ++n) {
-            std::string text =
-                "SELECT kind, value FROM reward_counter WHERE period = ?1 AND profile_id = ?2 "
-                "AND kind IN (";
-            for (std::size_t i = 0; i < n; ++i) {
-                text += (i > 0 ? ", ?" : "?") + std::to_string(3 + i);
-            }
-            made[n] = text + ")";
+// One row with the value of each kind ?3, ?4, ... (NULL where there is none) for the period ?1 and the
+// profile ?2. One key lookup per column: a list after IN would build a temporary table at every run.
+const std::string& ReadCountersSql() {
+    static const std::string text = [] {
+        std::string made = "SELECT ";
+        for (std::size_t i = 0; i < CountersAtOnce; ++i) {
+            made += (i > 0 ? ", " : "") + std::string("(SELECT value FROM reward_counter WHERE kind = ?") +
+                    std::to_string(3 + i) + " AND period = ?1 AND profile_id = ?2)";
         }
         return made;
     }();
-    return texts[count];
+    return text;
 }
 
 // One upsert of `count` rows: kind and amount in ?3 and ?4, then ?5 and ?6, ...; the period is ?1 and
@@ -645,19 +641,14 @@ void SqliteTransaction::AddToCounter(std::string_view kind, int64_t period, int6
 void SqliteTransaction::ReadCounters(int64_t period, int64_t profileId, std::span<CounterValue> counters) {
     for (std::size_t from = 0; from < counters.size(); from += CountersAtOnce) {
         const auto part = counters.subspan(from, std::min(CountersAtOnce, counters.size() - from));
-        auto statement = _connection->Statement(ReadCountersSql(part.size()));
+        auto statement = _connection->Statement(ReadCountersSql());
         statement->Bind(1, period).Bind(2, profileId);
         for (std::size_t i = 0; i < part.size(); ++i) {
-            part[i].value = 0;
             statement->Bind(static_cast<int>(3 + i), part[i].kind);
         }
-        while (statement->Step()) {
-            const std::string kind = statement->Text(0);
-            for (CounterValue& counter : part) {
-                if (counter.kind == kind) {
-                    counter.value = statement->Int64(1);
-                }
-            }
+        const bool read = statement->Step();
+        for (std::size_t i = 0; i < part.size(); ++i) {
+            part[i].value = read ? statement->Int64(static_cast<int>(i)) : 0;  // NULL reads as 0
         }
     }
 }
@@ -749,7 +740,8 @@ std::vector<QuestRow> SqliteTransaction::LoadQuests(int64_t profileId) {
 
 void SqliteTransaction::AddQuestProgress(int64_t profileId, int64_t day,
                                          std::span<const QuestProgress> progress) {
-    // Up to three types in one statement; a slot left unbound (NULL) matches no quest.
+    // Up to three types in one statement; a slot left unbound (NULL) matches no quest. Compared one by
+    // one: a list after IN would build a temporary table at every run.
     constexpr std::size_t TypesAtOnce = 3;
     std::array<QuestProgress, TypesAtOnce> part{};
     std::size_t count = 0;
@@ -759,8 +751,8 @@ void SqliteTransaction::AddQuestProgress(int64_t profileId, int64_t day,
         }
         auto statement = _connection->Statement(
             "UPDATE quest SET progress = MIN(progress + CASE type WHEN ?3 THEN ?4 WHEN ?5 THEN ?6 WHEN ?7 "
-            "THEN "
-            "?8 END, 2147483647) WHERE profile_id = ?1 AND day = ?2 AND picked = 0 AND type IN (?3, ?5, ?7)");
+            "THEN ?8 END, 2147483647) "
+            "WHERE profile_id = ?1 AND day = ?2 AND picked = 0 AND (type = ?3 OR type = ?5 OR type = ?7)");
         statement->Bind(1, profileId).Bind(2, day);
         for (std::size_t i = 0; i < count; ++i) {
             statement->Bind(static_cast<int>(3 + 2 * i), part[i].type)
