@@ -380,34 +380,44 @@ class AuthClient final : public PlayerClient {
     }
 };
 
-class FightClient final : public PlayerClient {
-  public:
-    using PlayerClient::PlayerClient;
-    bool Step(std::vector<double>& latencies) override {
-        const std::string fightId = backend::rules::Tokens::NewId();
-        const nlohmann::json start = {{"id", fightId},
-                                      {"characterId", _character},
-                                      {"equipment",
-                                       {{{"type", 3}, {"price", 20}, {"quantity", 0}},
-                                        {{"type", 2}, {"price", 10}, {"quantity", 0}},
-                                        {{"type", 1}, {"price", 25}, {"quantity", 0}}}}};
-        const auto started = Timed(_client, latencies, "POST", "/api/fight/start", start.dump(), _headers);
-        const auto answer = nlohmann::json::parse(started.body, nullptr, false);
-        if (started.status != 200 || !answer.value("success", false)) {
-            return false;
-        }
-        const nlohmann::json end = {
-            {"onlineRoomName", ""},
+// The battle reports every benchmark player sends: no consumables, a won battle of 3 players.
+nlohmann::json FightStartBody(const std::string& fightId, const std::string& character) {
+    return {{"id", fightId},
+            {"characterId", character},
+            {"equipment",
+             {{{"type", 3}, {"price", 20}, {"quantity", 0}},
+              {{"type", 2}, {"price", 10}, {"quantity", 0}},
+              {{"type", 1}, {"price", 25}, {"quantity", 0}}}}};
+}
+
+nlohmann::json FightEndBody(const std::string& fightId, const std::string& character,
+                            const std::string& serverId) {
+    return {{"onlineRoomName", ""},
             {"isWin", true},
             {"frags", 4},
             {"damage", 2400},
             {"matchMode", 2},
             {"playerTeam", 1},
             {"isOnlineMatch", false},
-            {"characterId", _character},
+            {"characterId", character},
             {"id", fightId},
-            {"hash", Script::Profile::Hasher::Hash(answer["data"]["serverId"].get<std::string>())},
+            {"hash", Script::Profile::Hasher::Hash(serverId)},
             {"playersCount", 3}};
+}
+
+class FightClient final : public PlayerClient {
+  public:
+    using PlayerClient::PlayerClient;
+    bool Step(std::vector<double>& latencies) override {
+        const std::string fightId = backend::rules::Tokens::NewId();
+        const nlohmann::json start = FightStartBody(fightId, _character);
+        const auto started = Timed(_client, latencies, "POST", "/api/fight/start", start.dump(), _headers);
+        const auto answer = nlohmann::json::parse(started.body, nullptr, false);
+        if (started.status != 200 || !answer.value("success", false)) {
+            return false;
+        }
+        const nlohmann::json end =
+            FightEndBody(fightId, _character, answer["data"]["serverId"].get<std::string>());
         const auto ended = Timed(_client, latencies, "POST", "/api/fight/end", end.dump(), _headers);
         return ended.status == 200 && ended.body.find(R"("success":true)") != std::string::npos;
     }
@@ -504,28 +514,13 @@ class WriterLoad {
         std::vector<nlohmann::json> bodies;
         for (const Player& player : _players) {
             fightIds.push_back(backend::rules::Tokens::NewId());
-            bodies.push_back({{"id", fightIds.back()},
-                              {"characterId", player.character},
-                              {"equipment",
-                               {{{"type", 3}, {"price", 20}, {"quantity", 0}},
-                                {{"type", 2}, {"price", 10}, {"quantity", 0}},
-                                {{"type", 1}, {"price", 25}, {"quantity", 0}}}}});
+            bodies.push_back(FightStartBody(fightIds.back(), player.character));
         }
         const auto started = PostAll("/api/fight/start", bodies);
         bodies.clear();
         for (std::size_t i = 0; i < _players.size(); ++i) {
             const std::string serverId = started[i].at("data").at("serverId");
-            bodies.push_back({{"onlineRoomName", ""},
-                              {"isWin", true},
-                              {"frags", 4},
-                              {"damage", 2400},
-                              {"matchMode", 2},
-                              {"playerTeam", 1},
-                              {"isOnlineMatch", false},
-                              {"characterId", _players[i].character},
-                              {"id", fightIds[i]},
-                              {"hash", Script::Profile::Hasher::Hash(serverId)},
-                              {"playersCount", 3}});
+            bodies.push_back(FightEndBody(fightIds[i], _players[i].character, serverId));
         }
         const auto ended = PostAll("/api/fight/end", bodies);
         for (const auto& answer : ended) {
