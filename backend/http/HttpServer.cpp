@@ -1,5 +1,6 @@
 #include "backend/http/HttpServer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <future>
@@ -397,7 +398,7 @@ class RunnerOf final : public HttpServer::Runner {
         if (_options.threads > 0) {
             return _options.threads;
         }
-        return std::max<std::size_t>(1, std::thread::hardware_concurrency());
+        return HttpServer::DefaultThreads(std::thread::hardware_concurrency());
     }
 
     void RunLoop() {
@@ -448,6 +449,10 @@ void HttpServer::Start() {
 
 void HttpServer::Stop() {
     _runner->Stop();
+}
+
+std::size_t HttpServer::DefaultThreads(std::size_t cores) {
+    return std::clamp<std::size_t>(cores / 4 + 1, 2, 8);
 }
 
 uint16_t HttpServer::Port() const {
