@@ -34,7 +34,7 @@ struct BackendOptions {
     // New profiles one device may import an hour, and one caller address a minute.
     int32_t importsPerDevice = 10;
     int32_t importsPerAddress = 120;
-    std::size_t threads = 0;             // 0: one per core
+    std::size_t threads = 0;             // 0: HttpServer::DefaultThreads
     std::string synchronous = "NORMAL";  // SQLite: NORMAL or FULL
     std::size_t writeBatch = 32;         // write requests committed together at most; 1: each alone
     bool accessLog = true;

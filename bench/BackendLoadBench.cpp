@@ -6,22 +6,34 @@
 // - BackendAuth: "GET /api/auth" (a read transaction and the whole profile answer);
 // - BackendAuthUnderFights: the same, measured while as many other clients play battles;
 // - BackendFight: battle start + end pairs (two write requests each; counted as two requests), with the
-//   writes committed in groups (the default) and, as BackendFightUnbatched, each in its own transaction.
+//   writes committed in groups (the default) and, as BackendFightUnbatched, each in its own transaction;
+// - BackendFightWriter: the same battles handed straight to the request pipeline in this process, 64
+//   players at a time, with no HTTP and no other load: the writer's own CPU time per request
+//   (writer_cpu_us_per_req), the figure that bounds the fight rate and that the machine's load moves least.
 // Each client is one keep-alive connection on its own thread. The counters: requests/s (commits/s for
-// the SQLite loop), p50 and p99 latency in microseconds. BACKEND_BENCH_SECONDS sets the length of each
-// run (default 3); BACKEND_BENCH_SERVER_ARGS adds command-line settings to the servers it starts.
+// the SQLite loop), p50 and p99 latency in microseconds, and for the backend's own loads the server's CPU
+// time per request: the whole process's and its busiest thread's (under the fight load, the writer),
+// which depend less on what else the machine runs than the rates do. BACKEND_BENCH_SECONDS sets the
+// length of each run (default 3); BACKEND_BENCH_SERVER_ARGS adds command-line settings to the servers it
+// starts, and BACKEND_BENCH_SERVER names another game-backend executable to start (an older build, to
+// compare in the same minutes).
 
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -30,9 +42,11 @@
 #include <nlohmann/json.hpp>
 #include <restinio/all.hpp>
 
+#include "backend/rules/Clock.h"
 #include "backend/rules/Tokens.h"
 #include "game/profile/records/Hasher.h"
 #include "tests/support/BackendProcess.h"
+#include "tests/support/InProcessService.h"
 #include "tests/support/LoopbackHttpClient.h"
 #include "tests/support/PlayerImport.h"
 
@@ -48,6 +62,7 @@ std::chrono::milliseconds RunLength() {
 }
 
 struct LoadResult {
+    int64_t requests = 0;
     double requestsPerSecond = 0;
     double p50Micros = 0;
     double p99Micros = 0;
@@ -69,7 +84,7 @@ using MakeLoadClient = std::function<std::unique_ptr<LoadClient>(int)>;
 // Runs `clients` measured clients; `background` more clients (made by `makeBackground`) load the server
 // at the same time, unmeasured.
 LoadResult RunLoad(int clients, const MakeLoadClient& makeClient, int background = 0,
-                   const MakeLoadClient& makeBackground = {}) {
+                   const MakeLoadClient& makeBackground = {}, const std::function<void()>& onGo = {}) {
     std::vector<std::unique_ptr<LoadClient>> all;
     for (int i = 0; i < clients + background; ++i) {
         all.push_back(i < clients ? makeClient(i) : makeBackground(i));
@@ -93,6 +108,9 @@ LoadResult RunLoad(int clients, const MakeLoadClient& makeClient, int background
             }
         });
     }
+    if (onGo) {
+        onGo();
+    }
     const auto started = Clock::now();
     go = true;
     std::this_thread::sleep_for(RunLength());
@@ -112,6 +130,7 @@ LoadResult RunLoad(int clients, const MakeLoadClient& makeClient, int background
         return result;
     }
     std::sort(merged.begin(), merged.end());
+    result.requests = static_cast<int64_t>(merged.size());
     result.requestsPerSecond = static_cast<double>(merged.size()) / seconds;
     result.p50Micros = merged[merged.size() / 2];
     result.p99Micros = merged[std::min(merged.size() - 1, merged.size() * 99 / 100)];
@@ -126,6 +145,66 @@ void Report(benchmark::State& state, const LoadResult& result, const char* rateN
     if (result.failures > 0) {
         state.SkipWithError("some requests failed");
     }
+}
+
+// The CPU time a process and each of its threads used so far, in clock ticks (from /proc).
+struct CpuSample {
+    int64_t process = 0;
+    std::map<std::string, int64_t> threads{};
+};
+
+// utime + stime of one /proc stat line; the command name before them may hold spaces and parentheses.
+int64_t CpuTicksOf(const std::string& statPath) {
+    std::ifstream file(statPath);
+    std::string line;
+    std::getline(file, line);
+    const auto close = line.rfind(')');
+    if (close == std::string::npos) {
+        return 0;
+    }
+    std::istringstream fields(line.substr(close + 2));
+    std::string field;
+    int64_t user = 0;
+    int64_t system = 0;
+    // After the name: state is field 3 of the line, utime 14 and stime 15.
+    for (int index = 3; index <= 15 && fields >> field; ++index) {
+        if (index == 14) {
+            user = std::stoll(field);
+        } else if (index == 15) {
+            system = std::stoll(field);
+        }
+    }
+    return user + system;
+}
+
+CpuSample SampleCpu(pid_t pid) {
+    CpuSample sample;
+    const std::string root = "/proc/" + std::to_string(pid);
+    sample.process = CpuTicksOf(root + "/stat");
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator(root + "/task", error)) {
+        sample.threads[task.path().filename().string()] = CpuTicksOf(task.path().string() + "/stat");
+    }
+    return sample;
+}
+
+// Adds the server's CPU microseconds per request between the two samples: the process's and its busiest
+// thread's.
+void ReportCpu(benchmark::State& state, const CpuSample& before, const CpuSample& after,
+               const LoadResult& result) {
+    if (result.requests == 0) {
+        return;
+    }
+    const double microsPerTick = 1e6 / static_cast<double>(sysconf(_SC_CLK_TCK));
+    int64_t busiest = 0;
+    for (const auto& [thread, ticks] : after.threads) {
+        const auto earlier = before.threads.find(thread);
+        busiest = std::max(busiest, ticks - (earlier != before.threads.end() ? earlier->second : 0));
+    }
+    const auto requests = static_cast<double>(result.requests);
+    state.counters["cpu_us_per_req"] =
+        static_cast<double>(after.process - before.process) * microsPerTick / requests;
+    state.counters["busiest_thread_cpu_us_per_req"] = static_cast<double>(busiest) * microsPerTick / requests;
 }
 
 // A request on the client's connection, timed.
@@ -243,6 +322,9 @@ test_support::BackendProcess& Backend(bool batched = true) {
         options.apiKey = "benchky";
         // Every benchmark player is imported from this one address, far more than a minute's limit allows.
         options.extraArguments = {"--write-batch", batch, "--imports-per-address", "1000000"};
+        if (const char* executable = std::getenv("BACKEND_BENCH_SERVER")) {
+            options.executable = executable;
+        }
         // More server settings for an experiment, e.g. BACKEND_BENCH_SERVER_ARGS="--write-batch 8".
         if (const char* more = std::getenv("BACKEND_BENCH_SERVER_ARGS")) {
             std::istringstream words(more);
@@ -298,44 +380,64 @@ class AuthClient final : public PlayerClient {
     }
 };
 
-class FightClient final : public PlayerClient {
-  public:
-    using PlayerClient::PlayerClient;
-    bool Step(std::vector<double>& latencies) override {
-        const std::string fightId = backend::rules::Tokens::NewId();
-        const nlohmann::json start = {{"id", fightId},
-                                      {"characterId", _character},
-                                      {"equipment",
-                                       {{{"type", 3}, {"price", 20}, {"quantity", 0}},
-                                        {{"type", 2}, {"price", 10}, {"quantity", 0}},
-                                        {{"type", 1}, {"price", 25}, {"quantity", 0}}}}};
-        const auto started = Timed(_client, latencies, "POST", "/api/fight/start", start.dump(), _headers);
-        const auto answer = nlohmann::json::parse(started.body, nullptr, false);
-        if (started.status != 200 || !answer.value("success", false)) {
-            return false;
-        }
-        const nlohmann::json end = {
-            {"onlineRoomName", ""},
+// The battle reports every benchmark player sends: no consumables, a won battle of 3 players.
+nlohmann::json FightStartBody(const std::string& fightId, const std::string& character) {
+    return {{"id", fightId},
+            {"characterId", character},
+            {"equipment",
+             {{{"type", 3}, {"price", 20}, {"quantity", 0}},
+              {{"type", 2}, {"price", 10}, {"quantity", 0}},
+              {{"type", 1}, {"price", 25}, {"quantity", 0}}}}};
+}
+
+nlohmann::json FightEndBody(const std::string& fightId, const std::string& character,
+                            const std::string& serverId) {
+    return {{"onlineRoomName", ""},
             {"isWin", true},
             {"frags", 4},
             {"damage", 2400},
             {"matchMode", 2},
             {"playerTeam", 1},
             {"isOnlineMatch", false},
-            {"characterId", _character},
+            {"characterId", character},
             {"id", fightId},
-            {"hash", Script::Profile::Hasher::Hash(answer["data"]["serverId"].get<std::string>())},
+            {"hash", Script::Profile::Hasher::Hash(serverId)},
             {"playersCount", 3}};
+}
+
+class FightClient final : public PlayerClient {
+  public:
+    using PlayerClient::PlayerClient;
+    bool Step(std::vector<double>& latencies) override {
+        const std::string fightId = backend::rules::Tokens::NewId();
+        const nlohmann::json start = FightStartBody(fightId, _character);
+        const auto started = Timed(_client, latencies, "POST", "/api/fight/start", start.dump(), _headers);
+        const auto answer = nlohmann::json::parse(started.body, nullptr, false);
+        if (started.status != 200 || !answer.value("success", false)) {
+            return false;
+        }
+        const nlohmann::json end =
+            FightEndBody(fightId, _character, answer["data"]["serverId"].get<std::string>());
         const auto ended = Timed(_client, latencies, "POST", "/api/fight/end", end.dump(), _headers);
         return ended.status == 200 && ended.body.find(R"("success":true)") != std::string::npos;
     }
 };
 
+// Runs the load on the server and reports it with the server's CPU time per request.
+void RunMeasured(benchmark::State& state, test_support::BackendProcess& server, const MakeLoadClient& make) {
+    CpuSample before;
+    const LoadResult result =
+        RunLoad(static_cast<int>(state.range(0)), make, 0, {}, [&] { before = SampleCpu(server.Pid()); });
+    const CpuSample after = SampleCpu(server.Pid());
+    Report(state, result);
+    ReportCpu(state, before, after, result);
+}
+
 void BackendAuth(benchmark::State& state) {
-    const uint16_t port = Backend().Port();
+    auto& server = Backend();
+    const uint16_t port = server.Port();
     for (auto _ : state) {
-        Report(state, RunLoad(static_cast<int>(state.range(0)),
-                              [&](int) { return std::make_unique<AuthClient>(port); }));
+        RunMeasured(state, server, [&](int) { return std::make_unique<AuthClient>(port); });
     }
 }
 
@@ -352,18 +454,162 @@ void BackendAuthUnderFights(benchmark::State& state) {
 }
 
 void BackendFight(benchmark::State& state) {
-    const uint16_t port = Backend(true).Port();
+    auto& server = Backend(true);
+    const uint16_t port = server.Port();
     for (auto _ : state) {
-        Report(state, RunLoad(static_cast<int>(state.range(0)),
-                              [&](int) { return std::make_unique<FightClient>(port); }));
+        RunMeasured(state, server, [&](int) { return std::make_unique<FightClient>(port); });
     }
 }
 
 void BackendFightUnbatched(benchmark::State& state) {
-    const uint16_t port = Backend(false).Port();
+    auto& server = Backend(false);
+    const uint16_t port = server.Port();
     for (auto _ : state) {
-        Report(state, RunLoad(static_cast<int>(state.range(0)),
-                              [&](int) { return std::make_unique<FightClient>(port); }));
+        RunMeasured(state, server, [&](int) { return std::make_unique<FightClient>(port); });
+    }
+}
+
+// --- the writer alone
+
+class WriterLoad {
+  public:
+    static constexpr int Players = 64;
+
+    WriterLoad()
+        : _folder(std::filesystem::temp_directory_path() /
+                  ("writer-bench-" + backend::rules::Tokens::NewId())) {
+        std::filesystem::create_directories(_folder);
+        backend::rules::RulesSettings settings;
+        settings.acceptedVersions = {{1, {"1.1."}}};
+        settings.minFightSeconds = 0;
+        settings.apiKey = "benchky";
+        settings.importsPerAddress = 1000000;
+        _service = std::make_unique<test_support::InProcessService>(
+            backend::storage::sqlite::SqliteStorage::Options{(_folder / "bench.db").string()}, _clock,
+            "bench-secret", settings, "benchky");
+        for (int i = 0; i < Players; ++i) {
+            const auto imported =
+                Call("/api/auth/import", test_support::NewPlayerImportBody("", true).dump(), "");
+            const std::string token = imported.at("data").at("token");
+            std::string character;
+            for (const auto& made : Call("/api/character/create", R"({"fraction":1})", token)
+                                        .at("data")
+                                        .at("player")
+                                        .at("characters")) {
+                character = made.at("id");
+            }
+            _players.push_back({token, character});
+        }
+    }
+
+    ~WriterLoad() {
+        _service.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(_folder, ignored);
+    }
+
+    // One battle for every player: the starts posted together, then the ends. Answers the requests made.
+    int64_t Round() {
+        std::vector<std::string> fightIds;
+        std::vector<nlohmann::json> bodies;
+        for (const Player& player : _players) {
+            fightIds.push_back(backend::rules::Tokens::NewId());
+            bodies.push_back(FightStartBody(fightIds.back(), player.character));
+        }
+        const auto started = PostAll("/api/fight/start", bodies);
+        bodies.clear();
+        for (std::size_t i = 0; i < _players.size(); ++i) {
+            const std::string serverId = started[i].at("data").at("serverId");
+            bodies.push_back(FightEndBody(fightIds[i], _players[i].character, serverId));
+        }
+        const auto ended = PostAll("/api/fight/end", bodies);
+        for (const auto& answer : ended) {
+            if (!answer.value("success", false)) {
+                throw std::runtime_error("a fight end failed: " + answer.dump());
+            }
+        }
+        return 2 * static_cast<int64_t>(_players.size());
+    }
+
+  private:
+    struct Player {
+        std::string token;
+        std::string character;
+    };
+
+    backend::http::ApiRequest Request(const std::string& path, const std::string& body,
+                                      const std::string& token) const {
+        backend::http::ApiRequest request;
+        request.method = "POST";
+        request.path = path;
+        request.body = body;
+        request.apiKey = "benchky";
+        request.appVersion = "1.1";
+        request.gameVersion = "1.1.0";
+        request.userToken = token;
+        return request;
+    }
+
+    nlohmann::json Call(const std::string& path, const std::string& body, const std::string& token) {
+        return nlohmann::json::parse(_service->api.Handle(Request(path, body, token)).body);
+    }
+
+    // Posts one request per player as an I/O thread would, waits for every answer, and makes them here.
+    std::vector<nlohmann::json> PostAll(const std::string& path, const std::vector<nlohmann::json>& bodies) {
+        const backend::http::Route& route = *_service->api.Find(path);
+        std::vector<backend::http::ApiService::AnswerMaker> makers(bodies.size());
+        std::mutex lock;
+        std::condition_variable done;
+        std::size_t answered = 0;
+        for (std::size_t i = 0; i < bodies.size(); ++i) {
+            _service->api.HandleRouteAsync(route, Request(path, bodies[i].dump(), _players[i].token),
+                                           [&, i](backend::http::ApiService::AnswerMaker answer) {
+                                               std::lock_guard guard(lock);
+                                               makers[i] = std::move(answer);
+                                               if (++answered == bodies.size()) {
+                                                   done.notify_one();
+                                               }
+                                           });
+        }
+        std::unique_lock guard(lock);
+        done.wait(guard, [&] { return answered == bodies.size(); });
+        std::vector<nlohmann::json> answers;
+        for (auto& make : makers) {
+            answers.push_back(nlohmann::json::parse(make().body));
+        }
+        return answers;
+    }
+
+    backend::rules::SystemClock _clock{};
+    std::filesystem::path _folder;
+    std::unique_ptr<test_support::InProcessService> _service{};
+    std::vector<Player> _players{};
+};
+
+void BackendFightWriter(benchmark::State& state) {
+    WriterLoad load;
+    const std::string self = std::to_string(gettid());
+    for (auto _ : state) {
+        const CpuSample before = SampleCpu(getpid());
+        const auto started = Clock::now();
+        int64_t requests = 0;
+        while (Clock::now() - started < RunLength()) {
+            requests += load.Round();
+        }
+        const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+        const CpuSample after = SampleCpu(getpid());
+        // The busiest thread but this one (which builds the requests and reads the answers): the writer.
+        int64_t writer = 0;
+        for (const auto& [thread, ticks] : after.threads) {
+            const auto earlier = before.threads.find(thread);
+            if (thread != self) {
+                writer = std::max(writer, ticks - (earlier != before.threads.end() ? earlier->second : 0));
+            }
+        }
+        const double microsPerTick = 1e6 / static_cast<double>(sysconf(_SC_CLK_TCK));
+        state.counters["req_per_s"] = static_cast<double>(requests) / seconds;
+        state.counters["writer_cpu_us_per_req"] =
+            static_cast<double>(writer) * microsPerTick / static_cast<double>(requests);
     }
 }
 
@@ -374,4 +620,5 @@ BENCHMARK(SqliteCommitLoop)->Iterations(1)->UseRealTime()->Unit(benchmark::kSeco
 BENCHMARK(BackendAuth)->Arg(16)->Arg(64)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 BENCHMARK(BackendAuthUnderFights)->Arg(32)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 BENCHMARK(BackendFight)->Arg(16)->Arg(64)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BackendFightWriter)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 BENCHMARK(BackendFightUnbatched)->Arg(16)->Arg(64)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);

@@ -1,8 +1,11 @@
 #include "backend/http/ApiRoutes.h"
 
 #include <algorithm>
+#include <exception>
 #include <iterator>
+#include <memory>
 #include <optional>
+#include <stdexcept>
 
 #include "backend/RecordText.h"
 #include "backend/http/WireDecoder.h"
@@ -16,42 +19,59 @@ using rules::Outcome;
 
 namespace {
 
-// Runs the rule through the runner; answers its answer as JSON text, or its error.
+// Binds `rule` (which owns what it reads); the answer writes its record as JSON text, or its error.
 template <class Response, class Rule>
-Outcome<std::string> RunToText(const RuleRunner& run, Rule&& rule) {
-    std::optional<Response> answer;
-    std::optional<rules::ApiError> error;
-    run([&] {
-        Outcome<Response> outcome = rule();
-        if (outcome.Ok()) {
-            answer.emplace(std::move(outcome.Value()));
-        } else {
-            error.emplace(outcome.Error());
+PreparedRule Prepare(Rule rule) {
+    struct Kept {
+        std::optional<Outcome<Response>> outcome{};
+        std::exception_ptr error{};
+    };
+    auto kept = std::make_shared<Kept>();
+    PreparedRule prepared;
+    prepared.rule = [kept, rule = std::move(rule)]() mutable {
+        try {
+            kept->outcome.emplace(rule());
+        } catch (...) {
+            kept->error = std::current_exception();
         }
-    });
-    if (error.has_value()) {
-        return std::move(*error);
-    }
-    return backend::RecordText::Write(*answer);
+    };
+    prepared.answer = [kept]() -> Outcome<std::string> {
+        if (kept->error) {
+            std::rethrow_exception(kept->error);
+        }
+        if (!kept->outcome.has_value()) {
+            throw std::logic_error("the answer was asked before the rule ran");
+        }
+        if (!kept->outcome->Ok()) {
+            return kept->outcome->Error();
+        }
+        return backend::RecordText::Write(kept->outcome->Value());
+    };
+    return prepared;
+}
+
+// A path whose answer needs no rule: written when asked.
+PreparedRule Ready(std::function<Outcome<std::string>()> answer) {
+    return PreparedRule{[] {}, std::move(answer)};
 }
 
 // A path whose body is the request record `Request`.
 template <class Request, class Rules, class Response>
 RouteHandler With(Rules& rules, Outcome<Response> (Rules::*method)(const Credentials&, const Request&)) {
-    return [&rules, method](const Credentials& credentials, const nlohmann::json& body, const ApiRequest&,
-                            const RuleRunner& run) {
-        const Request request = WireDecoder::Decode<Request>(body);
-        return RunToText<Response>(run, [&] { return (rules.*method)(credentials, request); });
+    return [&rules, method](Credentials credentials, const nlohmann::json& body, const ApiRequest&) {
+        return Prepare<Response>(
+            [&rules, method, credentials = std::move(credentials),
+             request = WireDecoder::Decode<Request>(body)] { return (rules.*method)(credentials, request); });
     };
 }
 
 // A path with no request record: a GET, or a POST of "{}".
 template <class Rules, class Response>
 RouteHandler Without(Rules& rules, Outcome<Response> (Rules::*method)(const Credentials&)) {
-    return [&rules, method](const Credentials& credentials, const nlohmann::json& body, const ApiRequest&,
-                            const RuleRunner& run) {
+    return [&rules, method](Credentials credentials, const nlohmann::json& body, const ApiRequest&) {
         WireDecoder::Decode<EmptyRequestDto>(body);
-        return RunToText<Response>(run, [&] { return (rules.*method)(credentials); });
+        return Prepare<Response>(
+            [&rules, method, credentials = std::move(credentials)] { return (rules.*method)(credentials); });
     };
 }
 
@@ -147,22 +167,24 @@ std::vector<Route> ApiRoutes::Make(rules::GameRules& rules) {
               With(rules.store, &rules::StoreRules::ShowAd)),
 
         route("/api/version", Post, Access::None,
-              [&rules](const Credentials&, const nlohmann::json& body, const ApiRequest&,
-                       const RuleRunner& run) {
-                  const auto request = WireDecoder::Decode<VersionRequest>(body);
-                  return RunToText<VersionResponse>(run,
-                                                    [&] { return rules.versions.ActualVersions(request); });
+              [&rules](Credentials, const nlohmann::json& body, const ApiRequest&) {
+                  return Prepare<VersionResponse>(
+                      [&rules, request = WireDecoder::Decode<VersionRequest>(body)] {
+                          return rules.versions.ActualVersions(request);
+                      });
               }),
         route("/api/version/api", Get, Access::None,
-              [](const Credentials&, const nlohmann::json&, const ApiRequest&,
-                 const RuleRunner&) -> Outcome<std::string> {
-                  return backend::RecordText::Write(std::string(rules::VersionRules::ApiVersion));
+              [](Credentials, const nlohmann::json&, const ApiRequest&) {
+                  return Ready([]() -> Outcome<std::string> {
+                      return backend::RecordText::Write(std::string(rules::VersionRules::ApiVersion));
+                  });
               }),
         route("/api/version/settings", Post, Access::None,
-              [&rules](const Credentials&, const nlohmann::json& body, const ApiRequest&,
-                       const RuleRunner&) -> Outcome<std::string> {
+              [&rules](Credentials, const nlohmann::json& body, const ApiRequest&) {
                   WireDecoder::Decode<EmptyRequestDto>(body);
-                  return backend::RecordText::Write(rules.versions.Settings());
+                  return Ready([&rules]() -> Outcome<std::string> {
+                      return backend::RecordText::Write(rules.versions.Settings());
+                  });
               }),
 
         route("/api/leaderboard", Get, Access::Required,
@@ -172,11 +194,11 @@ std::vector<Route> ApiRoutes::Make(rules::GameRules& rules) {
 
         // A read, but with "tryChangeDay=True" a write: it may start the next quest day.
         route("/api/quests/daily", Get, Access::Required,
-              [&rules](const Credentials& credentials, const nlohmann::json&, const ApiRequest& request,
-                       const RuleRunner& run) {
-                  const auto tryChangeDay = TryChangeDay(request.query);
-                  return RunToText<DailyQuestsResponse>(
-                      run, [&] { return rules.quests.Get(credentials, tryChangeDay); });
+              [&rules](Credentials credentials, const nlohmann::json&, const ApiRequest& request) {
+                  return Prepare<DailyQuestsResponse>([&rules, credentials = std::move(credentials),
+                                                       tryChangeDay = TryChangeDay(request.query)] {
+                      return rules.quests.Get(credentials, tryChangeDay);
+                  });
               }),
         route("/api/quests/daily/pick-up", Post, Access::Required,
               With(rules.quests, &rules::QuestRules::PickUp)),

@@ -20,15 +20,18 @@ enum class Access {
     Required,  // every profile path: envelope 401 without a valid token
 };
 
-// Runs a rule: on the calling thread, or queued for the writer thread (WriteQueue). A rule's exception
-// reaches the caller either way.
-using RuleRunner = std::function<void(const std::function<void()>& rule)>;
+// A request's rule with its decoded request, ready to run. `rule` runs it (a write on the writer) and
+// never throws: the outcome, or the exception, is kept for `answer`, which afterwards writes the
+// payload's JSON text or rethrows. So decoding the request and writing the answer stay off the writer,
+// whose time every write waits for.
+struct PreparedRule {
+    std::function<void()> rule{};
+    std::function<rules::Outcome<std::string>()> answer{};
+};
 
-// Decodes the request, runs its rule through the runner and answers the payload's JSON text. Decoding
-// and writing the answer stay on the request's thread; only the rule itself goes through the runner.
-using RouteHandler = std::function<rules::Outcome<std::string>(
-    const rules::Credentials& credentials, const nlohmann::json& body, const ApiRequest& request,
-    const RuleRunner& run)>;
+// Decodes the request (throwing RecordFormatError for a malformed one) and binds its rule.
+using RouteHandler = std::function<PreparedRule(rules::Credentials credentials, const nlohmann::json& body,
+                                                const ApiRequest& request)>;
 
 struct Route {
     std::string_view path{};

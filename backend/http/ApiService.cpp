@@ -9,6 +9,7 @@
 
 #include "backend/BackendLog.h"
 #include "backend/http/Envelope.h"
+#include "backend/rules/Tokens.h"
 #include "backend/storage/Storage.h"
 
 namespace backend::http {
@@ -33,14 +34,7 @@ ApiService::ApiService(ApiSettings settings, rules::GameRules& rules, storage::S
     : _settings(std::move(settings)),
       _rules(rules),
       _routes(ApiRoutes::Make(rules)),
-      _writes(storage, std::max<std::size_t>(1, _settings.writeBatch)),
-      _inline([](const std::function<void()>& rule) { rule(); }),
-      _asWriter([this](const std::function<void()>& rule) {
-          _writes.Run([&] {
-              rule();
-              return true;
-          });
-      }) {
+      _writes(storage, std::max<std::size_t>(1, _settings.writeBatch)) {
     for (std::size_t index = 0; index < _routes.size(); ++index) {
         _byPath.emplace(_routes[index].path, index);
     }
@@ -87,41 +81,61 @@ ApiAnswer ApiService::HandleRoute(const Route& route, const ApiRequest& request)
     if (auto refused = Check(route, request, body, writes)) {
         return std::move(*refused);
     }
-    return RunRule(route, request, body, writes ? _asWriter : _inline);
+    PreparedRule prepared;
+    ApiAnswer refused;
+    if (!Prepare(route, request, body, prepared, refused)) {
+        return refused;
+    }
+    if (!writes) {
+        prepared.rule();
+        return Answer(route, prepared);
+    }
+    try {
+        _writes.Run([&] {
+            prepared.rule();
+            return true;
+        });
+    } catch (...) {
+        return Refusal(route, std::current_exception());  // the group was not committed
+    }
+    return Answer(route, prepared);
 }
 
 void ApiService::HandleRouteAsync(const Route& route, ApiRequest request,
-                                  std::function<void(ApiAnswer answer)> answer) const {
+                                  std::function<void(AnswerMaker answer)> answer) const {
+    const auto ready = [](ApiAnswer made) {
+        return [made = std::move(made)]() mutable { return std::move(made); };
+    };
     nlohmann::json body;
     bool writes = false;
     if (auto refused = Check(route, request, body, writes)) {
-        answer(std::move(*refused));
+        answer(ready(std::move(*refused)));
+        return;
+    }
+    PreparedRule prepared;
+    ApiAnswer refused;
+    if (!Prepare(route, request, body, prepared, refused)) {
+        answer(ready(std::move(refused)));
         return;
     }
     if (!writes) {
-        answer(RunRule(route, request, body, _inline));
+        prepared.rule();
+        answer(ready(Answer(route, prepared)));
         return;
     }
-    // The rule runs inside the writer's group, so it runs inline there; its answer waits for the commit.
-    auto outcome = std::make_shared<ApiAnswer>();
-    _writes.Post(
-        [this, &route, request = std::move(request), body = std::move(body), outcome] {
-            try {
-                *outcome = RunRule(route, request, body, _inline);
-            } catch (...) {
-                // Nothing may leave the writer's work; RunRule maps every std::exception itself.
-                *outcome =
-                    Refuse(route, Fail(ErrorCode::Internal, "internal error", "Please try again later"), 500);
-            }
-        },
-        [this, &route, outcome, answer = std::move(answer)](bool committed) {
-            if (committed) {
-                answer(std::move(*outcome));
-                return;
-            }
-            BackendLog::Error("{} failed: the write group could not be committed", route.path);
-            answer(Refuse(route, Fail(ErrorCode::Internal, "internal error", "Please try again later"), 500));
-        });
+    // Only the rule runs inside the writer's group; the answer is written by whoever calls the maker,
+    // after the commit.
+    auto rule = std::move(prepared.rule);
+    _writes.Post(std::move(rule), [this, &route, prepared = std::move(prepared), answer = std::move(answer),
+                                   ready](bool committed) {
+        if (committed) {
+            answer([this, &route, prepared] { return Answer(route, prepared); });
+            return;
+        }
+        BackendLog::Error("{} failed: the write group could not be committed", route.path);
+        answer(
+            ready(Refuse(route, Fail(ErrorCode::Internal, "internal error", "Please try again later"), 500)));
+    });
 }
 
 std::optional<ApiAnswer> ApiService::Check(const Route& route, const ApiRequest& request,
@@ -174,17 +188,40 @@ std::optional<ApiAnswer> ApiService::Check(const Route& route, const ApiRequest&
     return std::nullopt;
 }
 
-ApiAnswer ApiService::RunRule(const Route& route, const ApiRequest& request, const nlohmann::json& body,
-                              const RuleRunner& run) const {
-    const rules::Credentials credentials{route.access == Access::None ? std::string() : request.userToken,
-                                         request.deviceId, request.remoteAddress};
+bool ApiService::Prepare(const Route& route, const ApiRequest& request, const nlohmann::json& body,
+                         PreparedRule& prepared, ApiAnswer& refused) const {
+    rules::Credentials credentials;
+    credentials.token = route.access == Access::None ? std::string() : request.userToken;
+    credentials.deviceId = request.deviceId;
+    credentials.remoteAddress = request.remoteAddress;
+    if (rules::Tokens::IsHex(credentials.token, rules::Tokens::TokenLength)) {
+        credentials.tokenHash = rules::Tokens::Hash(credentials.token);
+    }
     try {
-        const auto outcome = route.handler(credentials, body, request, run);
+        prepared = route.handler(std::move(credentials), body, request);
+        return true;
+    } catch (...) {
+        refused = Refusal(route, std::current_exception());
+        return false;
+    }
+}
+
+ApiAnswer ApiService::Answer(const Route& route, const PreparedRule& prepared) const {
+    try {
+        const auto outcome = prepared.answer();
         if (!outcome.Ok()) {
             const int32_t code = outcome.Error().code;
             return Refuse(route, outcome.Error(), code == ErrorCode::RateLimited ? 429 : 400);
         }
         return ApiAnswer{200, Envelope::Success(outcome.Value())};
+    } catch (...) {
+        return Refusal(route, std::current_exception());
+    }
+}
+
+ApiAnswer ApiService::Refusal(const Route& route, std::exception_ptr error) const {
+    try {
+        std::rethrow_exception(std::move(error));
     } catch (const Script::Profile::RecordFormatError& error) {
         return Refuse(route, Fail(ErrorCode::BadRequest, error.what(), "Bad request"), 400);
     } catch (const storage::ConstraintError& error) {
@@ -192,6 +229,9 @@ ApiAnswer ApiService::RunRule(const Route& route, const ApiRequest& request, con
         return Refuse(route, Fail(ErrorCode::Conflict, "the request conflicts with stored data"), 409);
     } catch (const std::exception& error) {
         BackendLog::Error("{} failed: {}", route.path, error.what());
+        return Refuse(route, Fail(ErrorCode::Internal, "internal error", "Please try again later"), 500);
+    } catch (...) {
+        BackendLog::Error("{} failed: an unknown exception", route.path);
         return Refuse(route, Fail(ErrorCode::Internal, "internal error", "Please try again later"), 500);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <string>
@@ -41,13 +42,18 @@ class ApiService {
     const std::vector<Route>& Routes() const { return _routes; }
     const Route* Find(std::string_view path) const;
 
+    // Builds an answer; called once, on the thread that sends it.
+    using AnswerMaker = std::function<ApiAnswer()>;
+
     ApiAnswer Handle(const ApiRequest& request) const;
     ApiAnswer HandleRoute(const Route& route, const ApiRequest& request) const;
     // As HandleRoute, for a caller that must not wait for the writer: `answer` is called at once on this
     // thread for a read or a refusal, and for a write on the writer thread once the write is committed
-    // (or failed). Writes posted from one thread take effect in the order they were posted.
+    // (or failed). The maker it is given writes the answer's text where it is called, so a write's
+    // answer is best made on the thread that sends it, not on the writer's. Writes posted from one
+    // thread take effect in the order they were posted.
     void HandleRouteAsync(const Route& route, ApiRequest request,
-                          std::function<void(ApiAnswer answer)> answer) const;
+                          std::function<void(AnswerMaker answer)> answer) const;
     // For a request no route matched: 405 on a known path, HTTP 404 otherwise.
     ApiAnswer HandleUnmatched(const ApiRequest& request) const;
     // For a request whose body the server would not even read: code 413, as for a body over the limit.
@@ -58,9 +64,14 @@ class ApiService {
     // rule writes in `writes`.
     std::optional<ApiAnswer> Check(const Route& route, const ApiRequest& request, nlohmann::json& body,
                                    bool& writes) const;
-    // Runs the route's rule through `run`; its outcome or exception becomes the answer.
-    ApiAnswer RunRule(const Route& route, const ApiRequest& request, const nlohmann::json& body,
-                      const RuleRunner& run) const;
+    // Binds the route's rule to the decoded request; false, with the refusal in `refused`, for a request
+    // that cannot be decoded.
+    bool Prepare(const Route& route, const ApiRequest& request, const nlohmann::json& body,
+                 PreparedRule& prepared, ApiAnswer& refused) const;
+    // The answer of a rule that ran: its outcome, or its exception, in the envelope.
+    ApiAnswer Answer(const Route& route, const PreparedRule& prepared) const;
+    // Maps an exception from decoding or from the rule to its refusal.
+    ApiAnswer Refusal(const Route& route, std::exception_ptr error) const;
     ApiAnswer Refuse(const Route& route, const rules::ApiError& error, int logStatus) const;
 
     ApiSettings _settings;
@@ -68,8 +79,6 @@ class ApiService {
     std::vector<Route> _routes;
     std::unordered_map<std::string_view, std::size_t> _byPath{};
     mutable WriteQueue _writes;
-    const RuleRunner _inline;    // reads: on the request's thread
-    const RuleRunner _asWriter;  // writes: through the write queue
 };
 
 }  // namespace backend::http

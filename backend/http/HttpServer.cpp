@@ -1,5 +1,6 @@
 #include "backend/http/HttpServer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <future>
@@ -278,9 +279,10 @@ restinio::request_handling_status_t ApiRouter::operator()(restinio::request_hand
     try {
         _api.HandleRouteAsync(
             *route, ToApiRequest(request),
-            [state = _state, outbox = _outbox, request, started](ApiAnswer answer) {
-                outbox->Put([state, request, started, answer = std::move(answer)]() mutable {
-                    Send(state, request, started, std::move(answer));
+            [state = _state, outbox = _outbox, request, started](ApiService::AnswerMaker answer) {
+                // The answer's text is written on the I/O thread that sends it, not on the writer.
+                outbox->Put([state, request, started, answer = std::move(answer)] {
+                    Send(state, request, started, answer());
                 });
                 state->Answered();
             });
@@ -396,7 +398,7 @@ class RunnerOf final : public HttpServer::Runner {
         if (_options.threads > 0) {
             return _options.threads;
         }
-        return std::max<std::size_t>(1, std::thread::hardware_concurrency());
+        return HttpServer::DefaultThreads(std::thread::hardware_concurrency());
     }
 
     void RunLoop() {
@@ -447,6 +449,10 @@ void HttpServer::Start() {
 
 void HttpServer::Stop() {
     _runner->Stop();
+}
+
+std::size_t HttpServer::DefaultThreads(std::size_t cores) {
+    return std::clamp<std::size_t>(cores / 4 + 1, 2, 8);
 }
 
 uint16_t HttpServer::Port() const {

@@ -18,7 +18,7 @@ struct TlsFiles {
 struct HttpServerOptions {
     std::string host = "127.0.0.1";
     uint16_t port = 0;        // 0: a free port, chosen by the system
-    std::size_t threads = 0;  // 0: one per core
+    std::size_t threads = 0;  // 0: HttpServer::DefaultThreads of the machine's cores
     // Requests a connection may send ahead of their answers (HTTP pipelining); answered in order.
     std::size_t maxPipelinedRequests = 16;
     std::optional<TlsFiles> tls{};
@@ -51,6 +51,12 @@ class HttpServer {
     uint16_t Port() const;
     // "http://HOST:PORT", or https with TLS.
     std::string Url() const;
+
+    // The I/O threads for `cores` cores: a quarter of them and one more, from 2 to 8. The threads share
+    // one event queue and wake each other for its work; past a few, those wake-ups (futex calls and
+    // context switches) cost more than the threads serve, and they take the cores the writer needs:
+    // on 15 cores, 4 threads served both the fight and the profile loads faster than 15 did.
+    static std::size_t DefaultThreads(std::size_t cores);
 
     class Runner;
 

@@ -22,4 +22,19 @@ std::optional<int64_t> Authentication::ProfileOf(storage::Transaction& transacti
     return row->profileId;
 }
 
+std::optional<storage::ProfileRow> Authentication::CallerOf(
+    storage::Transaction& transaction, std::string_view token,
+    const std::optional<storage::TokenHash>& precomputed, bool forWrite) {
+    if (!Tokens::IsHex(token, Tokens::TokenLength)) {
+        return std::nullopt;
+    }
+    const storage::TokenHash hash = precomputed.has_value() ? *precomputed : Tokens::Hash(token);
+    auto row = transaction.FindTokenProfile(hash, forWrite);
+    // As in ProfileOf: the whole hash compared again, in constant time.
+    if (!row.has_value() || !Tokens::ConstantTimeEquals(row->token.hash, hash)) {
+        return std::nullopt;
+    }
+    return std::move(row->profile);
+}
+
 }  // namespace backend::rules

@@ -14,16 +14,10 @@ Outcome<CallerSession> CallerSession::Read(RulesContext& context, const Credenti
 
 Outcome<CallerSession> CallerSession::Open(std::unique_ptr<storage::Transaction> transaction,
                                            const Credentials& credentials, bool lock) {
-    const auto profileId = Authentication::ProfileOf(*transaction, credentials.token);
-    if (!profileId.has_value()) {
-        return Fail(ErrorCode::BadToken, "missing or unknown user token", "Please sign in again");
-    }
-    if (lock) {
-        transaction->LockProfile(*profileId);
-    }
-    auto profile = transaction->LoadProfile(*profileId);
+    // The token and its profile in one read: a profile outlives its tokens (a foreign key).
+    auto profile = Authentication::CallerOf(*transaction, credentials.token, credentials.tokenHash, lock);
     if (!profile.has_value()) {
-        return Fail(ErrorCode::BadToken, "the token's profile is gone", "Please sign in again");
+        return Fail(ErrorCode::BadToken, "missing or unknown user token", "Please sign in again");
     }
     return CallerSession(std::move(transaction), std::move(*profile), credentials);
 }

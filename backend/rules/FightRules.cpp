@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <optional>
 
 #include "backend/BackendLog.h"
 #include "backend/RecordText.h"
@@ -48,6 +49,33 @@ int32_t GrantCoinsWithinDay(CallerSession& session, int64_t now, int32_t coins) 
     }
     return granted;
 }
+
+// The day's counters a fight end moves, read together and moved on together.
+class FightDay {
+  public:
+    enum Counter : std::size_t { Coins, Experience, Frags, Damage };
+
+    FightDay(CallerSession& session, int64_t now) : _session(session), _today(Economy::DayOf(now)) {
+        _session.Tx().ReadCounters(_today, _session.ProfileId(), _earned);
+    }
+
+    // What is still allowed today of `amount` under the day's cap of the counter; Save() adds it.
+    int32_t Take(Counter counter, int32_t amount, int32_t maxPerDay) {
+        const auto granted = static_cast<int32_t>(std::clamp<int64_t>(
+            static_cast<int64_t>(maxPerDay) - _earned[counter].value - _taken[counter].value, 0, amount));
+        _taken[counter].value += granted;
+        return granted;
+    }
+
+    void Save() { _session.Tx().AddToCounters(_today, _session.ProfileId(), _taken); }
+
+  private:
+    CallerSession& _session;
+    const int64_t _today;
+    std::array<storage::CounterValue, 4> _earned{
+        {{DailyCoinsCounter}, {DailyExperienceCounter}, {DailyFragsCounter}, {DailyDamageCounter}}};
+    std::array<storage::CounterValue, 4> _taken{_earned};  // the same kinds at 0: copied before the read
+};
 
 // The answer of a battle that earns nothing: the player's totals as they stand.
 EndFightResponse Unrewarded(const storage::ProfileRow& profile) {
@@ -168,9 +196,12 @@ Outcome<EndFightResponse> FightRules::End(const Credentials& credentials, const 
     const int64_t now = _context.clock.Now();
     storage::ProfileRow& profile = session.Profile();
 
-    if (!request.characterId.empty() &&
-        !session.Tx().FindCharacter(session.ProfileId(), request.characterId).has_value()) {
-        return Fail(ErrorCode::NotYours, "the character is not the caller's", "Character not found");
+    std::optional<storage::CharacterRow> named;
+    if (!request.characterId.empty()) {
+        named = session.Tx().FindCharacter(session.ProfileId(), request.characterId);
+        if (!named.has_value()) {
+            return Fail(ErrorCode::NotYours, "the character is not the caller's", "Character not found");
+        }
     }
 
     const auto fight = session.Tx().FindFight(session.ProfileId(), request.id);
@@ -214,7 +245,9 @@ Outcome<EndFightResponse> FightRules::End(const Credentials& credentials, const 
 
         // The coin talent of the character the fight was started with, not of the one the end names.
         int32_t coinTalent = 1;
-        if (!fight->characterId.empty()) {
+        if (named.has_value() && named->id == fight->characterId) {
+            coinTalent = named->talentCoin;  // read above, in this transaction
+        } else if (!fight->characterId.empty()) {
             const auto started = session.Tx().FindCharacter(session.ProfileId(), fight->characterId);
             coinTalent = started.has_value() ? started->talentCoin : 1;
         }
@@ -222,12 +255,13 @@ Outcome<EndFightResponse> FightRules::End(const Credentials& credentials, const 
                                   frags * Economy::CoinsPerFrag + damage / Economy::DamagePerCoin;
         const int32_t fightCoins =
             std::min(Economy::ApplyCoinTalent(baseCoins, coinTalent), Economy::MaxCoinsPerFight);
+        FightDay day(session, now);
         const int32_t gain =
-            TakeWithinDay(session, DailyExperienceCounter, now,
-                          std::min((request.isWin ? Economy::WinExperience : Economy::LossExperience) +
-                                       frags * Economy::ExperiencePerFrag,
-                                   Economy::MaxExperiencePerFight),
-                          Economy::MaxExperiencePerDay);
+            day.Take(FightDay::Experience,
+                     std::min((request.isWin ? Economy::WinExperience : Economy::LossExperience) +
+                                  frags * Economy::ExperiencePerFrag,
+                              Economy::MaxExperiencePerFight),
+                     Economy::MaxExperiencePerDay);
 
         const int32_t oldLevel = Economy::LevelOf(profile.experience);
         profile.experience = Saturating(static_cast<int64_t>(profile.experience) + gain);
@@ -240,26 +274,27 @@ Outcome<EndFightResponse> FightRules::End(const Credentials& credentials, const 
             profile.loses = Saturating(static_cast<int64_t>(profile.loses) + 1);
             profile.winStreak = 0;
         }
-        session.Tx().SaveProfile(profile);
+        session.Tx().SaveFightTotals(profile);
         session.Tx().Credit(session.ProfileId(), Economy::TalentPoints,
                             (newLevel - oldLevel) * Economy::TalentPointsPerLevel);
 
         // Only the quests of today move on: those of a day that is over stay as they ended.
-        const int64_t today = Economy::DayOf(now);
-        session.Tx().AddQuestProgress(session.ProfileId(), today,
-                                      static_cast<int32_t>(DailyQuestType::Damage), damage);
-        session.Tx().AddQuestProgress(session.ProfileId(), today, static_cast<int32_t>(DailyQuestType::Frag),
-                                      frags);
-        session.Tx().AddQuestProgress(session.ProfileId(), today, static_cast<int32_t>(DailyQuestType::Fight),
-                                      1);
-        session.Tx().AddScore(
-            session.ProfileId(), Economy::WeekOf(now),
-            TakeWithinDay(session, DailyFragsCounter, now, frags, Economy::MaxScoreFragsPerDay),
-            TakeWithinDay(session, DailyDamageCounter, now, damage, Economy::MaxScoreDamagePerDay));
+        const std::array<storage::QuestProgress, 3> progress{
+            {{static_cast<int32_t>(DailyQuestType::Damage), damage},
+             {static_cast<int32_t>(DailyQuestType::Frag), frags},
+             {static_cast<int32_t>(DailyQuestType::Fight), 1}}};
+        session.Tx().AddQuestProgress(session.ProfileId(), Economy::DayOf(now), progress);
+        session.Tx().AddScore(session.ProfileId(), Economy::WeekOf(now),
+                              day.Take(FightDay::Frags, frags, Economy::MaxScoreFragsPerDay),
+                              day.Take(FightDay::Damage, damage, Economy::MaxScoreDamagePerDay));
 
         result = Unrewarded(profile);
         result.isLevelUp = newLevel > oldLevel;
-        result.coins = GrantCoinsWithinDay(session, now, fightCoins);
+        result.coins = day.Take(FightDay::Coins, fightCoins, Economy::MaxCoinsPerDay);
+        if (result.coins > 0) {
+            session.Tx().Credit(session.ProfileId(), Economy::Soft, result.coins);
+        }
+        day.Save();
     }
 
     // The answer is stored without the wallet: a resend gets these fields with the wallet of its time.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,10 @@ struct RulesContext {
 
 // What a request says about its sender, from its headers.
 struct Credentials {
-    std::string token{};     // "X-UserToken"; empty when absent
+    std::string token{};  // "X-UserToken"; empty when absent
+    // Tokens::Hash(token), when the request's thread computed it ahead (the writer's time is the scarce
+    // one); absent, it is computed where needed.
+    std::optional<storage::TokenHash> tokenHash{};
     std::string deviceId{};  // "X-DeviceId"; recorded, never a login
     // The caller's IP address from the connection (empty in-process): the key of per-caller limits that
     // a client cannot choose.

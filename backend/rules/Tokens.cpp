@@ -4,15 +4,51 @@
 #include <openssl/rand.h>
 #include <openssl/sha.h>
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 
 namespace backend::rules {
 
-void Tokens::RandomBytes(std::span<uint8_t> bytes) {
+namespace {
+
+void FillFromSource(std::span<uint8_t> bytes) {
     if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) {
         throw std::runtime_error("the secure random source failed");
     }
+}
+
+// Bytes of the secure source drawn ahead, a few kilobytes at a time: each draw takes the source's lock
+// and its setup, which the writer paid for every fight id. Each byte is handed out once and then wiped.
+class RandomPool {
+  public:
+    void Take(std::span<uint8_t> bytes) {
+        if (bytes.size() > _bytes.size() / 4) {
+            FillFromSource(bytes);
+            return;
+        }
+        if (_bytes.size() - _next < bytes.size()) {
+            FillFromSource(_bytes);
+            _next = 0;
+        }
+        const auto from = _bytes.begin() + static_cast<std::ptrdiff_t>(_next);
+        std::copy(from, from + static_cast<std::ptrdiff_t>(bytes.size()), bytes.begin());
+        OPENSSL_cleanse(&*from, bytes.size());
+        _next += bytes.size();
+    }
+
+    ~RandomPool() { OPENSSL_cleanse(_bytes.data(), _bytes.size()); }
+
+  private:
+    std::array<uint8_t, 4096> _bytes{};
+    std::size_t _next = 4096;  // empty: filled at the first draw
+};
+
+}  // namespace
+
+void Tokens::RandomBytes(std::span<uint8_t> bytes) {
+    thread_local RandomPool pool;
+    pool.Take(bytes);
 }
 
 std::string Tokens::ToHex(std::span<const uint8_t> bytes) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace backend::storage {
 
@@ -41,6 +42,12 @@ struct ProfileRow {
     int64_t dailyRewardDay = -1;            // day number of the last daily reward taken
     int32_t dailyRewardStreak = 0;          // consecutive days up to and including that day
     int64_t createdAt = 0;
+};
+
+// A token with the profile it belongs to, read together.
+struct TokenProfileRow {
+    TokenRow token{};
+    ProfileRow profile{};
 };
 
 struct CharacterRow {
@@ -89,6 +96,18 @@ struct FightRow {
     std::optional<int64_t> endedAt{};
     std::optional<std::string> result{};
     std::optional<std::string> bonus{};
+};
+
+// Progress added to the quests of one type.
+struct QuestProgress {
+    int32_t type = 0;  // DailyQuestType
+    int32_t amount = 0;
+};
+
+// A per-period counter of one kind: the value read, or the amount to add.
+struct CounterValue {
+    std::string_view kind{};  // a constant of the rules, never request data
+    int64_t value = 0;
 };
 
 struct QuestRow {

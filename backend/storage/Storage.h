@@ -54,9 +54,15 @@ class Transaction {
     // ConstraintError when the name is taken.
     virtual int64_t CreateProfile(const ProfileRow& profile, const Wallets& wallets) = 0;
     virtual std::optional<ProfileRow> LoadProfile(int64_t profileId) = 0;
+    // The token with its profile, in one read. With `forWrite`, the profile is locked as by LockProfile
+    // before its row is read.
+    virtual std::optional<TokenProfileRow> FindTokenProfile(const TokenHash& hash, bool forWrite) = 0;
     // Writes every field but the id and the creation time. Throws ConstraintError for a taken name or
     // social id.
     virtual void SaveProfile(const ProfileRow& profile) = 0;
+    // Writes only what a fight changes (experience, wins, loses, battles, win streak): the name and the
+    // social id, and their unique indexes, are left as they are.
+    virtual void SaveFightTotals(const ProfileRow& profile) = 0;
     virtual bool IsNameTaken(std::string_view name, int64_t exceptProfileId) = 0;
     virtual std::optional<int64_t> FindProfileBySocialId(std::string_view socialId) = 0;
     // The profile made by the newest import of this device with this body at or after `since`.
@@ -110,14 +116,19 @@ class Transaction {
                                   int64_t now) = 0;
     virtual int64_t ReadCounter(std::string_view kind, int64_t period, int64_t profileId) = 0;
     virtual void AddToCounter(std::string_view kind, int64_t period, int64_t profileId, int64_t amount) = 0;
+    // Sets the value of each counter (of distinct kinds) to the stored one, 0 when there is none.
+    virtual void ReadCounters(int64_t period, int64_t profileId, std::span<CounterValue> counters) = 0;
+    // Adds each value to its counter (of distinct kinds); a value of 0 adds nothing.
+    virtual void AddToCounters(int64_t period, int64_t profileId, std::span<const CounterValue> amounts) = 0;
 
     // --- daily quests
     virtual std::optional<int64_t> LoadQuestDay(int64_t profileId) = 0;
     // Replaces the profile's quests with the ones of a new day.
     virtual void StartQuestDay(int64_t profileId, int64_t day, const std::vector<QuestRow>& quests) = 0;
     virtual std::vector<QuestRow> LoadQuests(int64_t profileId) = 0;
-    // Adds progress to the unpicked quests of this type and day.
-    virtual void AddQuestProgress(int64_t profileId, int64_t day, int32_t type, int32_t amount) = 0;
+    // Adds each amount above 0 to the unpicked quests of its type and this day.
+    virtual void AddQuestProgress(int64_t profileId, int64_t day,
+                                  std::span<const QuestProgress> progress) = 0;
     // Marks the profile's quest picked; false when it was picked before or is not the profile's.
     virtual bool MarkQuestPicked(int64_t profileId, std::string_view questId) = 0;
 

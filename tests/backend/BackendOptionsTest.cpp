@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "backend/BackendOptions.h"
+#include "backend/http/HttpServer.h"
 
 namespace backend_tests {
 namespace {
@@ -75,6 +76,19 @@ TEST(BackendOptionsTest, TheEnvironmentSetsWhatTheCommandLineLeavesOpen) {
     ASSERT_TRUE(overridden.has_value());
     EXPECT_EQ(overridden->port, 0);
     EXPECT_EQ(overridden->apiKey, "argkeyy");
+}
+
+TEST(BackendOptionsTest, TheDefaultIoThreadsAreAFewWhateverTheCores) {
+    struct Case {
+        std::size_t cores;  // 0: the system could not tell
+        std::size_t threads;
+    };
+    const Case cases[] = {{0, 2}, {1, 2}, {4, 2}, {8, 3}, {15, 4}, {16, 5}, {28, 8}, {128, 8}};
+    for (const Case& item : cases) {
+        EXPECT_EQ(backend::http::HttpServer::DefaultThreads(item.cores), item.threads)
+            << item.cores << " cores";
+    }
+    EXPECT_EQ(BackendOptions{}.threads, 0u) << "0 leaves the choice to the server";
 }
 
 TEST(BackendOptionsTest, AcceptedVersionsArePerPlatform) {

@@ -84,6 +84,7 @@ class InProcessBackend : public Caller {
 
     backend::rules::ManualClock& Clock() { return *_clock; }
     backend::storage::Storage& Storage() { return _service->storage; }
+    const backend::http::ApiService& Api() const { return _service->api; }
     std::string DatabasePath() const { return (_folder / "backend.db").string(); }
 
   private:

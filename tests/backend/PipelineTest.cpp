@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+
 #include "tests/backend/BackendTestKit.h"
 
 namespace backend_tests {
@@ -177,6 +182,89 @@ TEST_F(PipelineTest, LogPathsAnswerWithHttpStatusesAndTakeAnyToken) {
     auto badKey = _backend.Request("POST", "/api/log", report);
     badKey.apiKey = "nope";
     EXPECT_EQ(_backend.Send(badKey).status, 401);
+}
+
+// A request handed over as the server's I/O threads hand it: answered through a maker, which the test
+// calls on its own thread.
+TEST_F(PipelineTest, AnAnswerHandedOverIsMadeWhereItIsAsked) {
+    struct Handed {
+        std::mutex lock;
+        std::condition_variable arrived;
+        std::optional<backend::http::ApiService::AnswerMaker> maker;
+        std::thread::id thread;
+    };
+    const auto handOver = [this](const backend::http::ApiRequest& request, Handed& handed) {
+        const backend::http::Route* route = _backend.Api().Find(request.path);
+        ASSERT_NE(route, nullptr);
+        _backend.Api().HandleRouteAsync(*route, request,
+                                        [&handed](backend::http::ApiService::AnswerMaker made) {
+                                            std::lock_guard guard(handed.lock);
+                                            handed.maker = std::move(made);
+                                            handed.thread = std::this_thread::get_id();
+                                            handed.arrived.notify_one();
+                                        });
+    };
+    const auto made = [](Handed& handed) {
+        std::unique_lock guard(handed.lock);
+        handed.arrived.wait(guard, [&] { return handed.maker.has_value(); });
+        const backend::http::ApiAnswer answer = (*handed.maker)();
+        return Answer{answer.status, nlohmann::json::parse(answer.body, nullptr, false)};
+    };
+
+    // A write: the writer runs it and hands the maker over after the commit.
+    const std::string fightId = NewFightId();
+    Handed start;
+    handOver(_backend.Request("POST", "/api/fight/start", StartFightBody(fightId, _character).dump(), _token),
+             start);
+    const Answer started = made(start);
+    EXPECT_NE(start.thread, std::this_thread::get_id());
+    ASSERT_TRUE(started.Ok()) << started.json.dump();
+    const std::string serverId = started.Data().at("serverId");
+    EXPECT_EQ(started.Data().at("id"), fightId);
+    // Committed: the same start sent again answers the same server id.
+    const Answer again = _backend.Post("/api/fight/start", StartFightBody(fightId, _character), _token);
+    ASSERT_TRUE(again.Ok());
+    EXPECT_EQ(again.Data().at("serverId"), serverId);
+
+    Handed end;
+    handOver(_backend.Request("POST", "/api/fight/end",
+                              EndFightBody(fightId, _character, ProofOf(serverId)).dump(), _token),
+             end);
+    const Answer ended = made(end);
+    ASSERT_TRUE(ended.Ok()) << ended.json.dump();
+    EXPECT_GT(ended.Data().at("coins").get<int>(), 0);
+    EXPECT_EQ(Answer::Balance(ended.Data().at("wallet"), 1), _backend.Soft(_token));
+
+    // A write the writer refuses: its error comes through the maker too, and nothing was written.
+    Handed unknown;
+    handOver(_backend.Request("POST", "/api/fight/end",
+                              EndFightBody(NewFightId(), _character, ProofOf(serverId)).dump(), _token),
+             unknown);
+    EXPECT_EQ(made(unknown).Code(), 404);
+
+    // A body that cannot be decoded and a read are answered on this thread before the call returns.
+    struct Case {
+        const char* why;
+        backend::http::ApiRequest request;
+        int code;
+    };
+    const Case cases[] = {
+        {"a record with a missing key",
+         _backend.Request("POST", "/api/fight/start", R"({"id":")" + NewFightId() + R"("})", _token), 400},
+        {"a read", _backend.Request("GET", "/api/auth", "", _token), 0},
+    };
+    for (const Case& item : cases) {
+        Handed handed;
+        handOver(item.request, handed);
+        {
+            std::lock_guard guard(handed.lock);
+            ASSERT_TRUE(handed.maker.has_value()) << item.why;
+            EXPECT_EQ(handed.thread, std::this_thread::get_id()) << item.why;
+        }
+        const Answer answer = made(handed);
+        EXPECT_EQ(answer.status, 200) << item.why;
+        EXPECT_EQ(answer.Code(), item.code) << item.why << ": " << answer.json.dump();
+    }
 }
 
 }  // namespace

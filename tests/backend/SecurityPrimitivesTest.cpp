@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 #include "backend/rules/NameRule.h"
 #include "backend/rules/Redaction.h"
@@ -27,6 +28,21 @@ TEST(TokensTest, TokensAre256RandomBitsInHeaderSafeHex) {
     }
     EXPECT_EQ(seen.size(), 200u);
     EXPECT_TRUE(Tokens::IsHex(Tokens::NewId(), 32));
+}
+
+TEST(TokensTest, RandomDrawsNeverRepeatOrRunDry) {
+    // Far more than the bytes drawn ahead at once, in small draws and in one large one.
+    std::set<std::string> seen;
+    for (int i = 0; i < 3000; ++i) {
+        seen.insert(Tokens::NewId());
+    }
+    EXPECT_EQ(seen.size(), 3000u);
+    std::vector<uint8_t> large(64 * 1024);
+    Tokens::RandomBytes(large);
+    std::set<uint8_t> values(large.begin(), large.end());
+    EXPECT_EQ(values.size(), 256u) << "64 KiB of random bytes hold every byte value";
+    const std::string zero(32, '0');
+    EXPECT_EQ(seen.count(zero), 0u);
 }
 
 TEST(TokensTest, TheStoredHashIsSha256) {

@@ -169,6 +169,142 @@ TEST_F(SqliteStorageTest, OnceOnlyWritesSucceedOnce) {
     EXPECT_THROW(transaction->InsertPurchase({"txn2", id, "req", "key", 1}), ConstraintError);
 }
 
+TEST_F(SqliteStorageTest, CountersAreReadAndMovedOnSeveralAtOnce) {
+    using backend::storage::CounterValue;
+    auto storage = Open();
+    const int64_t id = AddProfile(*storage, "COUNT");
+    const int64_t other = AddProfile(*storage, "OTHER");
+    {
+        auto transaction = storage->Write();
+        transaction->AddToCounter("b", 9, id, 5);
+        transaction->AddToCounter("f", 9, id, 7);
+        transaction->AddToCounter("a", 8, id, 100);     // another period
+        transaction->AddToCounter("a", 9, other, 100);  // another profile
+        transaction->Commit();
+    }
+    // Six kinds: more than one statement takes at once. A zero adds nothing and makes no row.
+    const std::vector<CounterValue> added{{"a", 1}, {"b", 2}, {"c", 0}, {"d", 4}, {"e", 5}, {"f", 6}};
+    {
+        auto transaction = storage->Write();
+        transaction->AddToCounters(9, id, added);
+        transaction->Commit();
+    }
+    std::vector<CounterValue> read{{"f"}, {"e"}, {"d"}, {"c"}, {"b"}, {"a"}, {"g", 99}};
+    auto transaction = storage->Read();
+    transaction->ReadCounters(9, id, read);
+    const int64_t expected[] = {13, 5, 4, 0, 7, 1, 0};
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        EXPECT_EQ(read[i].value, expected[i]) << read[i].kind;
+        EXPECT_EQ(read[i].value, transaction->ReadCounter(read[i].kind, 9, id)) << read[i].kind;
+    }
+    EXPECT_EQ(transaction->ReadCounter("a", 8, id), 100);
+    EXPECT_EQ(transaction->ReadCounter("a", 9, other), 100);
+    SqliteConnection connection(Path());
+    auto rows = connection.Statement("SELECT COUNT(*) FROM reward_counter WHERE kind = 'c'");
+    ASSERT_TRUE(rows->Step());
+    EXPECT_EQ(rows->Int(0), 0);
+}
+
+TEST_F(SqliteStorageTest, QuestProgressOfSeveralTypesMovesOnlyTheUnpickedQuestsOfTheDay) {
+    using backend::storage::QuestProgress;
+    using backend::storage::QuestRow;
+    auto storage = Open();
+    const int64_t id = AddProfile(*storage, "QUEST");
+    const auto quest = [](const std::string& questId, int32_t position, int32_t type, bool picked) {
+        QuestRow row;
+        row.id = questId;
+        row.position = position;
+        row.type = type;
+        row.target = 1000;
+        row.progress = 10;
+        row.picked = picked;
+        return row;
+    };
+    {
+        auto transaction = storage->Write();
+        transaction->StartQuestDay(
+            id, 4,
+            {quest("q1", 0, 1, false), quest("q2", 1, 2, false), quest("q3", 2, 3, false),
+             quest("q4", 3, 4, false), quest("q5", 4, 5, true), quest("q6", 5, 6, false)});
+        transaction->Commit();
+    }
+    // Five types with an amount: more than one statement takes at once; a type named twice adds both, a
+    // zero or negative amount nothing.
+    const std::vector<QuestProgress> progress{{1, 5}, {2, 0}, {3, 7},  {1, 2},
+                                              {4, 1}, {5, 3}, {6, -4}, {9, 8}};
+    {
+        auto transaction = storage->Write();
+        transaction->AddQuestProgress(id, 3, progress);  // another day: nothing moves
+        transaction->Commit();
+    }
+    {
+        auto transaction = storage->Write();
+        transaction->AddQuestProgress(id, 4, progress);
+        transaction->Commit();
+    }
+    auto transaction = storage->Read();
+    const auto quests = transaction->LoadQuests(id);
+    ASSERT_EQ(quests.size(), 6u);
+    const int32_t expected[] = {17, 10, 17, 11, 10, 10};
+    for (std::size_t i = 0; i < quests.size(); ++i) {
+        EXPECT_EQ(quests[i].progress, expected[i]) << quests[i].id;
+    }
+}
+
+TEST_F(SqliteStorageTest, FightTotalsLeaveEverythingElseOfTheProfile) {
+    auto storage = Open();
+    const int64_t id = AddProfile(*storage, "Totals");
+    {
+        auto transaction = storage->Write();
+        ProfileRow changed = *transaction->LoadProfile(id);
+        changed.experience = 120;
+        changed.wins = 3;
+        changed.loses = 2;
+        changed.totalBattles = 5;
+        changed.winStreak = 1;
+        changed.name = "Renamed";
+        changed.socialId = "social";
+        changed.isTutorialCompleted = true;
+        transaction->SaveFightTotals(changed);
+        transaction->Commit();
+    }
+    auto transaction = storage->Read();
+    const ProfileRow stored = *transaction->LoadProfile(id);
+    EXPECT_EQ(stored.experience, 120);
+    EXPECT_EQ(stored.wins, 3);
+    EXPECT_EQ(stored.loses, 2);
+    EXPECT_EQ(stored.totalBattles, 5);
+    EXPECT_EQ(stored.winStreak, 1);
+    EXPECT_EQ(stored.name, "Totals");
+    EXPECT_FALSE(stored.socialId.has_value());
+    EXPECT_FALSE(stored.isTutorialCompleted);
+    EXPECT_FALSE(transaction->IsNameTaken("renamed", 0));
+    EXPECT_TRUE(transaction->IsNameTaken("TOTALS", 0));
+}
+
+TEST_F(SqliteStorageTest, ATokenIsReadWithItsProfile) {
+    auto storage = Open();
+    AddProfile(*storage, "First");
+    const int64_t id = AddProfile(*storage, "Second");
+    backend::storage::TokenHash hash{};
+    hash.fill(7);
+    {
+        auto transaction = storage->Write();
+        transaction->AddToken(hash, id, 1);
+        transaction->Commit();
+    }
+    auto transaction = storage->Read();
+    const auto found = transaction->FindTokenProfile(hash, false);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->token.hash, hash);
+    EXPECT_EQ(found->token.profileId, id);
+    EXPECT_EQ(found->profile.id, id);
+    EXPECT_EQ(found->profile.name, "Second");
+    backend::storage::TokenHash unknown = hash;
+    unknown[31] = 8;
+    EXPECT_FALSE(transaction->FindTokenProfile(unknown, false).has_value());
+}
+
 TEST_F(SqliteStorageTest, NamesAreUniqueWithoutRegardToCase) {
     auto storage = Open();
     const int64_t first = AddProfile(*storage, "Player_1");

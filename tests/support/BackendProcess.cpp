@@ -33,19 +33,20 @@ void BackendProcess::Start() {
     if (IsRunning()) {
         return;
     }
-    std::vector<std::string> arguments{GAME_BACKEND_EXECUTABLE,
-                                       "--host",
-                                       "127.0.0.1",
-                                       "--port",
-                                       std::to_string(_options.port),
-                                       "--db",
-                                       _database,
-                                       "--api-key",
-                                       _options.apiKey,
-                                       "--sdk-secret",
-                                       _options.sdkSecret,
-                                       "--min-fight-seconds",
-                                       std::to_string(_options.minFightSeconds)};
+    std::vector<std::string> arguments{
+        _options.executable.empty() ? GAME_BACKEND_EXECUTABLE : _options.executable,
+        "--host",
+        "127.0.0.1",
+        "--port",
+        std::to_string(_options.port),
+        "--db",
+        _database,
+        "--api-key",
+        _options.apiKey,
+        "--sdk-secret",
+        _options.sdkSecret,
+        "--min-fight-seconds",
+        std::to_string(_options.minFightSeconds)};
     arguments.insert(arguments.end(), _options.extraArguments.begin(), _options.extraArguments.end());
     _process.Start(std::move(arguments), _logPath);
     try {

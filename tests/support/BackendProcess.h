@@ -29,6 +29,8 @@ class BackendProcess {
         // Empty: a file in the process's own temporary folder.
         std::string database{};
         std::vector<std::string> extraArguments{};
+        // Empty: the game-backend of this build.
+        std::string executable{};
         std::chrono::milliseconds startTimeout{30000};
         std::chrono::milliseconds stopTimeout{30000};
     };

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <mutex>
 
 #include <fmt/format.h>
@@ -35,6 +36,7 @@ SqliteStorage::SqliteStorage(Options options) : _options(std::move(options)) {
         throw SqliteError(0, fmt::format("cannot switch {} to WAL mode (got {})", _options.path, mode));
     }
     SqliteSchema::Migrate(*connection);
+    SetWriterCache(*connection);
     _writer = std::move(connection);
     _checkpointer = std::thread([this] { CheckpointLoop(); });
 }
@@ -76,6 +78,16 @@ std::unique_ptr<SqliteConnection> SqliteStorage::Open() const {
     return connection;
 }
 
+void SqliteStorage::SetWriterCache(SqliteConnection& connection) const {
+    connection.Execute(fmt::format("PRAGMA cache_size = -{}", std::max(_options.writerCacheKiB, 1)));
+}
+
+std::unique_ptr<SqliteConnection> SqliteStorage::OpenWriter() const {
+    auto connection = Open();
+    SetWriterCache(*connection);
+    return connection;
+}
+
 std::unique_ptr<SqliteConnection> SqliteStorage::Acquire() {
     {
         std::lock_guard lock(_poolLock);
@@ -110,14 +122,14 @@ std::unique_ptr<Transaction> SqliteStorage::Write() {
                                                    SqliteTransaction::Kind::Savepoint);
     }
     std::unique_lock lock(_writeLock);
-    auto connection = _writer ? std::move(_writer) : Open();
+    auto connection = _writer ? std::move(_writer) : OpenWriter();
     return std::make_unique<SqliteTransaction>(*this, std::move(connection), std::move(lock));
 }
 
 void SqliteStorage::BeginWriteBatch() {
     std::unique_lock lock(_writeLock);
     if (!_writer) {
-        _writer = Open();
+        _writer = OpenWriter();
     }
     _writer->Statement("BEGIN IMMEDIATE")->Run();
     _batchLock = std::move(lock);

@@ -41,6 +41,10 @@ class SqliteStorage final : public Storage {
         // already, so the commit that finishes it copies little, but it waits for the checkpoint's syncs:
         // 64 MB of 4 KiB pages keeps those waits rare enough not to show in the writes' latency.
         int walRestartPages = 16000;
+        // The writer's page cache. Every write walks the same indexes (fights, counters, scores) and
+        // every commit leaves the pages it wrote in this cache; with SQLite's 2 MB default the writer
+        // read them back from the log over and over once the fights outgrew it.
+        int writerCacheKiB = 64 * 1024;
     };
 
     // Opens or creates the file and migrates its schema. Throws SqliteError when it cannot.
@@ -62,6 +66,8 @@ class SqliteStorage final : public Storage {
   private:
     std::unique_ptr<SqliteConnection> Acquire();
     std::unique_ptr<SqliteConnection> Open() const;
+    std::unique_ptr<SqliteConnection> OpenWriter() const;
+    void SetWriterCache(SqliteConnection& connection) const;
     void CheckpointLoop();
 
     Options _options;

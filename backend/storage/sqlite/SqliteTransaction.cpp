@@ -1,6 +1,7 @@
 #include "backend/storage/sqlite/SqliteTransaction.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 #include "backend/storage/NameKey.h"
@@ -115,6 +116,42 @@ std::string Sql(Parts... parts) {
     std::string text;
     (text.append(parts), ...);
     return text;
+}
+
+// The most counters one statement reads or adds to; more are taken in turns.
+constexpr std::size_t CountersAtOnce = 4;
+
+// One row with the value of each kind ?3, ?4, ... (NULL where there is none) for the period ?1 and the
+// profile ?2. One key lookup per column: a list after IN would build a temporary table at every run.
+const std::string& ReadCountersSql() {
+    static const std::string text = [] {
+        std::string made = "SELECT ";
+        for (std::size_t i = 0; i < CountersAtOnce; ++i) {
+            made += (i > 0 ? ", " : "") + std::string("(SELECT value FROM reward_counter WHERE kind = ?") +
+                    std::to_string(3 + i) + " AND period = ?1 AND profile_id = ?2)";
+        }
+        return made;
+    }();
+    return text;
+}
+
+// One upsert of `count` rows: kind and amount in ?3 and ?4, then ?5 and ?6, ...; the period is ?1 and
+// the profile ?2.
+const std::string& AddToCountersSql(std::size_t count) {
+    static const auto texts = [] {
+        std::array<std::string, CountersAtOnce + 1> made;
+        for (std::size_t n = 1; n <= CountersAtOnce; ++n) {
+            std::string text = "INSERT INTO reward_counter (kind, period, profile_id, value) VALUES ";
+            for (std::size_t i = 0; i < n; ++i) {
+                text += (i > 0 ? ", (?" : "(?") + std::to_string(3 + 2 * i) + ", ?1, ?2, ?" +
+                        std::to_string(4 + 2 * i) + ")";
+            }
+            made[n] =
+                text + " ON CONFLICT (kind, period, profile_id) DO UPDATE SET value = value + excluded.value";
+        }
+        return made;
+    }();
+    return texts[count];
 }
 
 }  // namespace
@@ -247,6 +284,41 @@ std::optional<ProfileRow> SqliteTransaction::LoadProfile(int64_t profileId) {
     auto statement = _connection->Statement(sql);
     statement->Bind(1, profileId);
     return statement->Step() ? std::optional<ProfileRow>(ReadProfile(*statement)) : std::nullopt;
+}
+
+std::optional<TokenProfileRow> SqliteTransaction::FindTokenProfile(const TokenHash& hash, bool /*forWrite*/) {
+    // BEGIN IMMEDIATE already holds the database's only write lock (see LockProfile).
+    static const std::string sql =
+        Sql("SELECT ", ProfileColumns,
+            ", caller.hash FROM (SELECT hash, profile_id FROM token WHERE hash = ?1) AS caller "
+            "JOIN profile ON profile.id = caller.profile_id");
+    auto statement = _connection->Statement(sql);
+    statement->Bind(1, std::span<const uint8_t>(hash));
+    if (!statement->Step()) {
+        return std::nullopt;
+    }
+    TokenProfileRow row;
+    row.profile = ReadProfile(*statement);
+    const std::vector<uint8_t> stored = statement->Blob(18);
+    if (stored.size() != row.token.hash.size()) {
+        return std::nullopt;
+    }
+    std::copy(stored.begin(), stored.end(), row.token.hash.begin());
+    row.token.profileId = row.profile.id;
+    return row;
+}
+
+void SqliteTransaction::SaveFightTotals(const ProfileRow& profile) {
+    auto statement = _connection->Statement(
+        "UPDATE profile SET wins = ?2, loses = ?3, total_battles = ?4, win_streak = ?5, experience = ?6 "
+        "WHERE id = ?1");
+    statement->Bind(1, profile.id)
+        .Bind(2, profile.wins)
+        .Bind(3, profile.loses)
+        .Bind(4, profile.totalBattles)
+        .Bind(5, profile.winStreak)
+        .Bind(6, profile.experience);
+    RunGuarded(*statement);
 }
 
 void SqliteTransaction::SaveProfile(const ProfileRow& profile) {
@@ -566,6 +638,50 @@ void SqliteTransaction::AddToCounter(std::string_view kind, int64_t period, int6
     RunGuarded(*statement);
 }
 
+void SqliteTransaction::ReadCounters(int64_t period, int64_t profileId, std::span<CounterValue> counters) {
+    for (std::size_t from = 0; from < counters.size(); from += CountersAtOnce) {
+        const auto part = counters.subspan(from, std::min(CountersAtOnce, counters.size() - from));
+        auto statement = _connection->Statement(ReadCountersSql());
+        statement->Bind(1, period).Bind(2, profileId);
+        for (std::size_t i = 0; i < part.size(); ++i) {
+            statement->Bind(static_cast<int>(3 + i), part[i].kind);
+        }
+        const bool read = statement->Step();
+        for (std::size_t i = 0; i < part.size(); ++i) {
+            part[i].value = read ? statement->Int64(static_cast<int>(i)) : 0;  // NULL reads as 0
+        }
+    }
+}
+
+void SqliteTransaction::AddToCounters(int64_t period, int64_t profileId,
+                                      std::span<const CounterValue> amounts) {
+    std::array<const CounterValue*, CountersAtOnce> part{};
+    std::size_t count = 0;
+    const auto flush = [&] {
+        if (count == 0) {
+            return;
+        }
+        auto statement = _connection->Statement(AddToCountersSql(count));
+        statement->Bind(1, period).Bind(2, profileId);
+        for (std::size_t i = 0; i < count; ++i) {
+            statement->Bind(static_cast<int>(3 + 2 * i), part[i]->kind)
+                .Bind(static_cast<int>(4 + 2 * i), part[i]->value);
+        }
+        RunGuarded(*statement);
+        count = 0;
+    };
+    for (const CounterValue& amount : amounts) {
+        if (amount.value == 0) {
+            continue;
+        }
+        part[count++] = &amount;
+        if (count == CountersAtOnce) {
+            flush();
+        }
+    }
+    flush();
+}
+
 // --- daily quests
 
 std::optional<int64_t> SqliteTransaction::LoadQuestDay(int64_t profileId) {
@@ -622,15 +738,47 @@ std::vector<QuestRow> SqliteTransaction::LoadQuests(int64_t profileId) {
     return quests;
 }
 
-void SqliteTransaction::AddQuestProgress(int64_t profileId, int64_t day, int32_t type, int32_t amount) {
-    if (amount <= 0) {
-        return;
+void SqliteTransaction::AddQuestProgress(int64_t profileId, int64_t day,
+                                         std::span<const QuestProgress> progress) {
+    // Up to three types in one statement; a slot left unbound (NULL) matches no quest. Compared one by
+    // one: a list after IN would build a temporary table at every run.
+    constexpr std::size_t TypesAtOnce = 3;
+    std::array<QuestProgress, TypesAtOnce> part{};
+    std::size_t count = 0;
+    const auto flush = [&] {
+        if (count == 0) {
+            return;
+        }
+        auto statement = _connection->Statement(
+            "UPDATE quest SET progress = MIN(progress + CASE type WHEN ?3 THEN ?4 WHEN ?5 THEN ?6 WHEN ?7 "
+            "THEN ?8 END, 2147483647) "
+            "WHERE profile_id = ?1 AND day = ?2 AND picked = 0 AND (type = ?3 OR type = ?5 OR type = ?7)");
+        statement->Bind(1, profileId).Bind(2, day);
+        for (std::size_t i = 0; i < count; ++i) {
+            statement->Bind(static_cast<int>(3 + 2 * i), part[i].type)
+                .Bind(static_cast<int>(4 + 2 * i), part[i].amount);
+        }
+        RunGuarded(*statement);
+        count = 0;
+    };
+    for (const QuestProgress& added : progress) {
+        if (added.amount <= 0) {
+            continue;
+        }
+        // A type named twice adds both amounts.
+        const auto same = std::find_if(part.begin(), part.begin() + static_cast<std::ptrdiff_t>(count),
+                                       [&](const QuestProgress& held) { return held.type == added.type; });
+        if (same != part.begin() + static_cast<std::ptrdiff_t>(count)) {
+            same->amount = static_cast<int32_t>(
+                std::min<int64_t>(static_cast<int64_t>(same->amount) + added.amount, INT32_MAX));
+            continue;
+        }
+        part[count++] = added;
+        if (count == TypesAtOnce) {
+            flush();
+        }
     }
-    auto statement = _connection->Statement(
-        "UPDATE quest SET progress = MIN(progress + ?4, 2147483647) "
-        "WHERE profile_id = ?1 AND day = ?2 AND type = ?3 AND picked = 0");
-    statement->Bind(1, profileId).Bind(2, day).Bind(3, type).Bind(4, amount);
-    RunGuarded(*statement);
+    flush();
 }
 
 bool SqliteTransaction::MarkQuestPicked(int64_t profileId, std::string_view questId) {

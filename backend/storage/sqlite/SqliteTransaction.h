@@ -32,7 +32,9 @@ class SqliteTransaction final : public Transaction {
     void LockProfile(int64_t profileId) override;
     int64_t CreateProfile(const ProfileRow& profile, const Wallets& wallets) override;
     std::optional<ProfileRow> LoadProfile(int64_t profileId) override;
+    std::optional<TokenProfileRow> FindTokenProfile(const TokenHash& hash, bool forWrite) override;
     void SaveProfile(const ProfileRow& profile) override;
+    void SaveFightTotals(const ProfileRow& profile) override;
     bool IsNameTaken(std::string_view name, int64_t exceptProfileId) override;
     std::optional<int64_t> FindProfileBySocialId(std::string_view socialId) override;
     std::optional<int64_t> FindImport(std::string_view deviceId, std::span<const uint8_t> bodyHash,
@@ -71,11 +73,13 @@ class SqliteTransaction final : public Transaction {
                           int64_t now) override;
     int64_t ReadCounter(std::string_view kind, int64_t period, int64_t profileId) override;
     void AddToCounter(std::string_view kind, int64_t period, int64_t profileId, int64_t amount) override;
+    void ReadCounters(int64_t period, int64_t profileId, std::span<CounterValue> counters) override;
+    void AddToCounters(int64_t period, int64_t profileId, std::span<const CounterValue> amounts) override;
 
     std::optional<int64_t> LoadQuestDay(int64_t profileId) override;
     void StartQuestDay(int64_t profileId, int64_t day, const std::vector<QuestRow>& quests) override;
     std::vector<QuestRow> LoadQuests(int64_t profileId) override;
-    void AddQuestProgress(int64_t profileId, int64_t day, int32_t type, int32_t amount) override;
+    void AddQuestProgress(int64_t profileId, int64_t day, std::span<const QuestProgress> progress) override;
     bool MarkQuestPicked(int64_t profileId, std::string_view questId) override;
 
     void AddScore(int64_t profileId, int64_t period, int64_t frags, int64_t damage) override;
