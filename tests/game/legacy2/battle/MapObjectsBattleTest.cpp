@@ -5,6 +5,9 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/KinematicBody.h"
+#include "engine/physics/Physics.h"
 #include "engine/testing/SteppedRuntime.h"
 #include "game/battle/character/CharacterDependencies.h"
 #include "game/battle/flow/BirdObject.h"
@@ -66,11 +69,8 @@ TEST(MapObjectsBattleTest, TheAnimalRunsItsPathsBetweenSpawnPoints) {
     OfflineBattle battle(OfflineBattleSettings{.map = "Egypet_MP_Map"});
     ASSERT_TRUE(battle.Start()) << battle.Error();
     battle.Step();
-    const engine::Transform* firstPoint = Script::Managers::MapLocalSpawner::instance->spawnPoint.front();
-    GameObject* animal =
-        &Content::PlaceRunningAnimal(GameObject::Find(Content::MapObjectsRootName)->GetTransform(),
-                                     firstPoint->Position() + engine::Vector3{0.f, 0.5f, -1.f});
-    battle.Step();
+    GameObject* animal = GameObject::Find(Content::RunningAnimalName);
+    ASSERT_NE(animal, nullptr) << "the map placed no running animal";
     auto* runner = animal->GetComponent<Script::Managers::RunningObject>();
     ASSERT_NE(runner, nullptr);
     ASSERT_GE(runner->Path().CornerCount(), 2) << "no path to a spawn point";
@@ -108,6 +108,49 @@ TEST(MapObjectsBattleTest, TheAnimalRunsItsPathsBetweenSpawnPoints) {
                             << animal->GetTransform().Position().z << " from " << start.x << ", " << start.y
                             << ", " << start.z << " after " << battle.GameSeconds() << " s";
     EXPECT_GT((animal->GetTransform().Position() - start).SqrMagnitude(), 4.f);
+}
+
+TEST(MapObjectsBattleTest, TheSameSeedRunsTheAnimalTheSameWay) {
+    const auto firstPathEnd = [](std::uint32_t seed) {
+        OfflineBattle battle(OfflineBattleSettings{.map = "Egypet_MP_Map", .seed = seed});
+        EXPECT_TRUE(battle.Start()) << battle.Error();
+        battle.Step();
+        auto* runner =
+            GameObject::Find(Content::RunningAnimalName)->GetComponent<Script::Managers::RunningObject>();
+        EXPECT_GE(runner->Path().CornerCount(), 2);
+        return runner->Path().CornerCount() > 0 ? runner->Path().Corners().back() : engine::Vector3{};
+    };
+    const engine::Vector3 first = firstPathEnd(21);
+    EXPECT_EQ(firstPathEnd(21), first);
+}
+
+// Scenery stands on the ground but never in a soldier's way: a body on the soldiers' layer walks through
+// the animal as if it were not there.
+TEST(MapObjectsBattleTest, ASoldiersBodyWalksThroughTheRunningAnimal) {
+    OfflineBattle battle(OfflineBattleSettings{.map = "Egypet_MP_Map"});
+    ASSERT_TRUE(battle.Start()) << battle.Error();
+    StepSeconds(battle, 1.0);
+    GameObject* animal = GameObject::Find(Content::RunningAnimalName);
+    ASSERT_NE(animal, nullptr);
+    // Held where it stands: without its behaviour it keeps only the downward push.
+    engine::Objects::Destroy(*animal->GetComponent<Script::Managers::RunningObject>());
+    StepSeconds(battle, 0.1);
+    animal->GetComponent<engine::KinematicBody>()->SetVelocity({0.f, -1.f, 0.f});
+    StepSeconds(battle, 0.5);
+    const engine::Vector3 at = animal->GetTransform().Position();
+
+    GameObject& walker = GameObject::Create("Walker");
+    walker.SetLayer(engine::LayerMask::NameToLayer(Content::ShootableLayerName));
+    walker.GetTransform().SetPosition(at + engine::Vector3{-2.f, 0.f, 0.f});
+    auto& body = walker.AddComponent<engine::CapsuleCollider>();
+    body.SetRadius(0.3f);
+    body.SetHeight(1.8f);
+    body.SetCenter({0.f, 0.9f, 0.f});
+    walker.AddComponent<engine::KinematicBody>().SetVelocity({2.f, -1.f, 0.f});
+    StepSeconds(battle, 2.0);
+
+    EXPECT_GT(walker.GetTransform().Position().x, at.x + 1.f)
+        << "the walker stopped at " << walker.GetTransform().Position().x << " before the animal at " << at.x;
 }
 
 TEST(MapObjectsBattleTest, ABirdFliesOffWhenASoldierComesNearAndIsGoneAfterThirtySeconds) {
