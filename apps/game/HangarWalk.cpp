@@ -14,47 +14,19 @@ namespace {
 
 using namespace Script::Content;
 
-std::string At(const char* screen, const std::string& rest) {
-    return std::string(screen) + "/" + rest;
-}
-
 // A name of the allowed letters, different from the one the player has.
 std::string NewName(const std::string& current) {
     return current == "AUTOPLAYER" ? "AUTOPILOT" : "AUTOPLAYER";
 }
 
-// The digits of a label as a number (labels may group thousands); 0 without any.
-long long Number(const std::string& label) {
-    long long value = 0;
-    for (const char c : label) {
-        if (c >= '0' && c <= '9') {
-            value = value * 10 + (c - '0');
-        }
-    }
-    return value;
-}
-
 }  // namespace
 
-HangarWalk::HangarWalk(engine::Runtime& runtime) : _runtime(runtime), _ui(runtime) {
+HangarWalk::HangarWalk(engine::Runtime& runtime) : Walk(runtime, "hangar") {
     Build();
 }
 
-bool HangarWalk::Shown(const std::string& path) const {
-    return _ui.Exists(path) && _ui.IsActive(path);
-}
-
-std::string HangarWalk::Text(const std::string& path) const {
-    return _ui.Exists(path) ? _ui.Text(path) : std::string();
-}
-
-// A player taps only once the main screen is there and no backend operation covers it.
 bool HangarWalk::Ready() const {
     return _ui.Exists(HangarMainMenuPath) && !Shown(HangarOverlayPath) && !Shown(HangarConnectionScreenPath);
-}
-
-void HangarWalk::Add(std::string name, std::function<void()> act, std::function<bool()> done) {
-    _steps.push_back({std::move(name), std::move(act), done ? std::move(done) : [] { return true; }});
 }
 
 void HangarWalk::Back(const std::string& screen) {
@@ -144,7 +116,7 @@ void HangarWalk::Build() {
         [this] {
             return Shown(HangarLeaderBoardPath) && Ready() &&
                    (!Text(At(HangarLeaderBoardPath, "Players/Player0/Place")).empty() ||
-                    _runtime.Now() > _stepStart + 3.0);
+                    StepSeconds() > 3.0);
         });
     Add("read the damage tab", [readBoard] { readBoard("damage"); });
     Add(
@@ -293,39 +265,6 @@ void HangarWalk::Build() {
     });
 
     Add("the header at the end", [this] { ReportHeader("at the end"); });
-}
-
-bool HangarWalk::Act() {
-    if (_next >= _steps.size() || !_failure.empty()) {
-        return false;
-    }
-    Step& step = _steps[_next];
-    if (!_acted) {
-        if (!Ready()) {
-            return true;
-        }
-        _acted = true;
-        _stepStart = _runtime.Now();
-        _deadline = _stepStart + step.timeoutSeconds;
-        try {
-            step.act();
-        } catch (const engine::testing::UiDriver::Refused& refused) {
-            _failure = "hangar: could not " + step.name + ": " + refused.what();
-            std::printf("[game] %s\n", _failure.c_str());
-            return false;
-        }
-    }
-    if (step.done()) {
-        ++_next;
-        _acted = false;
-        return _next < _steps.size();
-    }
-    if (_runtime.Now() > _deadline) {
-        _failure = "hangar: " + step.name + " did not end in time";
-        std::printf("[game] %s\n", _failure.c_str());
-        return false;
-    }
-    return true;
 }
 
 }  // namespace game_app
