@@ -22,7 +22,6 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
 #include "game/battle/bots/BotAi.h"
 #include "game/battle/bots/OnBotCharacterDead.h"
 #include "game/battle/character/CharacterActivity.h"
@@ -36,18 +35,13 @@
 #include "game/battle/character/PlayerAimingModule.h"
 #include "game/battle/character/PlayerMovementInput.h"
 #include "game/battle/character/WeaponMountPoint.h"
-#include "game/battle/controls/AbstractTouchAreaForLook.h"
-#include "game/battle/controls/AbstractTouchAreaForMove.h"
-#include "game/battle/controls/OnScreenTouchJoystickView.h"
-#include "game/battle/controls/PlayerLookAxis.h"
-#include "game/battle/controls/PlayerMovementAxises.h"
-#include "game/battle/hud/UiShowDamageValue.h"
 #include "game/battle/view/CharacterViewBody.h"
 #include "game/battle/view/CharacterViewHat.h"
 #include "game/battle/view/CharacterViewHead.h"
 #include "game/battle/view/CharacterViewHeathBar.h"
 #include "game/battle/view/CharacterViewInstaller.h"
 #include "game/battle/view/CharacterViewLegs.h"
+#include "game/content/BattleHud.h"
 #include "game/content/Weapons.h"
 #include "game/data/catalogue/LoadableObjectsDictionary.h"
 
@@ -264,66 +258,6 @@ void BuildAiPlayer(GameObject& root) {
     root.AddComponent<engine::NavMeshAgent>();
 }
 
-engine::ui::Image& AddPicture(GameObject& object, Vector2 size) {
-    object.GetRectTransform()->SetBox({0.f, 0.f}, {260.f, 260.f}, size);
-    auto& image = object.AddComponent<engine::ui::Image>();
-    // The areas read the fingers themselves; the picture must not catch the HUD buttons' presses.
-    image.SetRaycastTarget(false);
-    return image;
-}
-
-// The ring of floating damage numbers; each label is placed at its hit's screen point when used.
-void BuildDamageValues(GameObject& root) {
-    GameObject& numbers = GameObject::CreateUi("DamageValues", &root.GetTransform());
-    engine::RectTransform& numbersRect = *numbers.GetRectTransform();
-    numbersRect.SetAnchorMin({0.f, 0.f});
-    numbersRect.SetAnchorMax({1.f, 1.f});
-    numbersRect.SetSizeDelta({0.f, 0.f});
-    for (int i = 0; i < DamageValueLabels; ++i) {
-        GameObject& label = GameObject::CreateUi("DamageValue" + std::to_string(i), &numbers.GetTransform());
-        label.GetRectTransform()->SetSizeDelta({160.f, 48.f});
-        auto& text = label.AddComponent<engine::ui::Text>();
-        text.SetSupportRichText(false);
-        text.SetFontSize(36);
-        // A number over a soldier must not swallow the press of a button or of the look area.
-        text.SetRaycastTarget(false);
-    }
-    auto& values = numbers.AddComponent<Ui::Battle::Hud::UiShowDamageValue>();
-    values.normalColor = {255, 236, 140, 255};
-    values.criticalColor = {255, 72, 48, 255};
-}
-
-void BuildTouchControls(GameObject& root) {
-    root.AddComponent<engine::ui::Canvas>();
-
-    GameObject& move = GameObject::CreateUi("MoveArea", &root.GetTransform());
-    engine::RectTransform& moveRect = *move.GetRectTransform();
-    moveRect.SetAnchorMin({0.f, 0.f});
-    moveRect.SetAnchorMax({0.5f, 1.f});
-    moveRect.SetSizeDelta({0.f, 0.f});
-
-    GameObject& stick = GameObject::CreateUi("Stick", &move.GetTransform());
-    AddPicture(stick, {220.f, 220.f}).SetColor({1.f, 1.f, 1.f, 0.35f});
-    GameObject& knob = GameObject::CreateUi("Knob", &move.GetTransform());
-    AddPicture(knob, {100.f, 100.f}).SetColor({1.f, 1.f, 1.f, 0.7f});
-
-    move.AddComponent<Player::PlayerMovementAxises>();
-    move.AddComponent<Utils::Input::AbstractTouchAreaForMove>();
-    auto& view = move.AddComponent<Utils::Input::OnScreenTouchJoystickView>();
-    view.stick = stick;
-    view.pointer = knob;
-
-    GameObject& look = GameObject::CreateUi("LookArea", &root.GetTransform());
-    engine::RectTransform& lookRect = *look.GetRectTransform();
-    lookRect.SetAnchorMin({0.5f, 0.f});
-    lookRect.SetAnchorMax({1.f, 1.f});
-    lookRect.SetSizeDelta({0.f, 0.f});
-    look.AddComponent<Player::PlayerLookAxis>();
-    look.AddComponent<Utils::Input::AbstractTouchAreaForLook>();
-
-    BuildDamageValues(root);
-}
-
 std::shared_ptr<const engine::AnimatorController> BuildSoldierAnimatorController() {
     auto table = std::make_shared<engine::AnimatorController>("Soldier");
     table->AddFloat("SpeedX")
@@ -394,12 +328,6 @@ void RegisterCharacters() {
 
 void BuildSoldierLook(GameObject& root) {
     BuildSoldierChildren(root);
-}
-
-GameObject& CreateTouchControls(engine::Transform* parent) {
-    GameObject& root = GameObject::CreateUi("TouchControls", parent);
-    BuildTouchControls(root);
-    return root;
 }
 
 }  // namespace Script::Content

@@ -51,7 +51,4 @@ void RegisterCharacters();
 // battle soldier has them (the hangar's preview soldier too).
 void BuildSoldierLook(engine::GameObject& root);
 
-// Makes the touch controls (a screen-space canvas) at the root of the scene being built or the active one.
-engine::GameObject& CreateTouchControls(engine::Transform* parent = nullptr);
-
 }  // namespace Script::Content

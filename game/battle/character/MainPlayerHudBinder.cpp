@@ -1,0 +1,61 @@
+#include "game/battle/character/MainPlayerHudBinder.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/realtime/RealtimeClient.h"
+#include "game/battle/character/CharacterDependencies.h"
+
+namespace Script::Player {
+
+namespace {
+
+bool ConnectedToService() {
+    const engine::realtime::RealtimeClient* client = engine::realtime::RealtimeClient::TryInstance();
+    return client != nullptr && client->IsConnected();
+}
+
+}  // namespace
+
+Characters::CharacterDependencies* MainPlayerHudBinder::Hub() const {
+    return GetComponentInParent<Characters::CharacterDependencies>();
+}
+
+void MainPlayerHudBinder::Start() {
+    _started = true;
+    const Characters::CharacterDependencies* hub = Hub();
+    if (ConnectedToService() && (hub == nullptr || !hub->IsMine())) {
+        _inert = true;
+        if (_disableWhenInert) {
+            SetEnabled(false);
+        }
+        return;
+    }
+    _bound = true;
+    Bind();
+}
+
+void MainPlayerHudBinder::OnEnable() {
+    // The first binding waits for Start, when the HUD's locators have all woken.
+    if (_started && !_inert && !_bound) {
+        _bound = true;
+        Bind();
+    }
+}
+
+void MainPlayerHudBinder::OnDisable() {
+    Unbind();
+}
+
+void MainPlayerHudBinder::OnDestroy() {
+    Unbind();
+}
+
+void MainPlayerHudBinder::Unbind() {
+    if (!_bound) {
+        return;
+    }
+    _bound = false;
+    _buttons.RemoveAll();
+    UnbindCharacter();
+}
+
+}  // namespace Script::Player

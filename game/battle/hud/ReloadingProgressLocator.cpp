@@ -1,0 +1,47 @@
+#include "game/battle/hud/ReloadingProgressLocator.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/ui/Image.h"
+
+namespace Script::Ui::Battle::Hud {
+
+engine::Ref<ReloadingProgressLocator> ReloadingProgressLocator::instance;
+bool ReloadingProgressLocator::HaveInstance = false;
+
+void ReloadingProgressLocator::Awake() {
+    instance = this;
+    HaveInstance = true;
+    if (!progress) {
+        engine::Log::Error("[ReloadingProgressLocator] No progress image on {0}.", GetGameObject().Name());
+        return;
+    }
+    progress->GetGameObject().SetActive(false);
+}
+
+void ReloadingProgressLocator::SetFill(float value) {
+    engine::ui::Image* image = progress.Get();
+    if (image != nullptr && image->FillAmount() != engine::Mathf::Clamp01(value)) {
+        image->SetFillAmount(value);
+    }
+}
+
+void ReloadingProgressLocator::SetShow(bool value) {
+    engine::ui::Image* image = progress.Get();
+    if (image == nullptr) {
+        return;
+    }
+    SetFill(0.f);
+    if (image->GetGameObject().ActiveSelf() != value) {
+        image->GetGameObject().SetActive(value);
+    }
+}
+
+void ReloadingProgressLocator::OnDestroy() {
+    HaveInstance = false;
+    if (instance == this) {
+        instance.Reset();
+    }
+}
+
+}  // namespace Script::Ui::Battle::Hud
