@@ -25,13 +25,18 @@
 #include "game/battle/bots/BotAi.h"
 #include "game/battle/bots/OnBotCharacterDead.h"
 #include "game/battle/character/CharacterActivity.h"
+#include "game/battle/character/CharacterAimToUi.h"
 #include "game/battle/character/CharacterDependencies.h"
 #include "game/battle/character/CharacterFlagController.h"
 #include "game/battle/character/CharacterGrenade.h"
+#include "game/battle/character/CharacterGrenadeToUi.h"
 #include "game/battle/character/CharacterHealth.h"
+#include "game/battle/character/CharacterHealthToUiAsMainPlayer.h"
 #include "game/battle/character/CharacterJumpObstacle.h"
+#include "game/battle/character/CharacterJumpObstacleToUi.h"
 #include "game/battle/character/CharacterMovements.h"
 #include "game/battle/character/CharacterPickFunction.h"
+#include "game/battle/character/CharacterReloadToUi.h"
 #include "game/battle/character/PlayerAimingModule.h"
 #include "game/battle/character/PlayerMovementInput.h"
 #include "game/battle/character/WeaponMountPoint.h"
@@ -248,6 +253,12 @@ void BuildMainPlayer(GameObject& root) {
     BuildSoldier(root).mainPlayer = true;
     root.AddComponent<Player::PlayerMovementInput>();
     root.AddComponent<Player::PlayerAimingModule>();
+    // The HUD binders; the fire button's binder comes with the weapon.
+    root.AddComponent<Player::CharacterAimToUi>();
+    root.AddComponent<Player::CharacterGrenadeToUi>();
+    root.AddComponent<Player::CharacterHealthToUiAsMainPlayer>();
+    root.AddComponent<Player::CharacterReloadToUi>();
+    root.AddComponent<Player::CharacterJumpObstacleToUi>();
 }
 
 void BuildAiPlayer(GameObject& root) {

@@ -12,6 +12,7 @@
 #include "game/battle/flow/MapLocalSpawner.h"
 #include "game/battle/flow/RoomManager.h"
 #include "game/battle/flow/SceneLoader.h"
+#include "game/content/BattleHud.h"
 #include "game/content/Combat.h"
 #include "game/content/MapObjects.h"
 
@@ -57,6 +58,7 @@ bool BuildMapScene(const std::string& sceneName, MapContent content) {
         return loaded;
     }
     GameObject::Create(AdaptiveQualityObjectName).AddComponent<Utils::AdaptiveQuality>();
+    BuildBattleHud();
     // Without its points a spawner cannot start a match, so a map that failed to load gets none.
     if (loaded && IsBattleMap(sceneName)) {
         BuildMatchObjects();
