@@ -49,6 +49,8 @@
 #include "game/content/BattleHud.h"
 #include "game/content/Weapons.h"
 #include "game/data/catalogue/LoadableObjectsDictionary.h"
+#include "game/tutorial/RestartCurrentLevelOnCharacterDead.h"
+#include "game/tutorial/ShowSolutionReloadingOnCharacterDead.h"
 
 namespace Script::Content {
 
@@ -259,6 +261,10 @@ void BuildMainPlayer(GameObject& root) {
     root.AddComponent<Player::CharacterHealthToUiAsMainPlayer>();
     root.AddComponent<Player::CharacterReloadToUi>();
     root.AddComponent<Player::CharacterJumpObstacleToUi>();
+    // Both act only on the tutorial map (the restart only in a tutorial battle, the hint only where the
+    // scene has one).
+    root.AddComponent<Tutorial::RestartCurrentLevelOnCharacterDead>();
+    root.AddComponent<Tutorial::ShowSolutionReloadingOnCharacterDead>();
 }
 
 void BuildAiPlayer(GameObject& root) {

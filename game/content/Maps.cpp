@@ -15,6 +15,7 @@
 #include "game/content/BattleHud.h"
 #include "game/content/Combat.h"
 #include "game/content/MapObjects.h"
+#include "game/content/Tutorial.h"
 
 namespace Script::Content {
 
@@ -63,6 +64,8 @@ bool BuildMapScene(const std::string& sceneName, MapContent content) {
     if (loaded && IsBattleMap(sceneName)) {
         BuildMatchObjects();
         PlaceMapObjects(result.roots);
+    } else if (loaded && sceneName == Utils::SceneLoader::TutorialMapName) {
+        BuildTutorialScene(result.roots);
     }
     return loaded;
 }

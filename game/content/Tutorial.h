@@ -14,8 +14,7 @@ namespace Script::Content {
 inline constexpr const char* TutorialTargetsRootName = "HitTargets";
 inline constexpr const char* TutorialTargetLowerPath = "HitTargets/TargetLower";
 inline constexpr const char* TutorialTargetUpperPath = "HitTargets/TargetUpper";
-// Hitting the lower target counts it; the upper one also shows the aiming hint (it is the one out of
-// reach without aiming).
+// Both must be hit to open the barrier; the lower one, the easy first, also shows the aim hint.
 inline constexpr const char* TutorialTargetLowerName = "TargetLower";
 inline constexpr const char* TutorialTargetUpperName = "TargetUpper";
 // Closed, its collider blocks the passage north; open, the collider is off.

@@ -10,6 +10,7 @@
 #include "game/battle/character/ExplosibleObject.h"
 #include "game/battle/flow/GameState.h"
 #include "game/foundation/MatchModeExtensions.h"
+#include "game/tutorial/HitableObjectTutorial.h"
 
 namespace Script::Characters {
 
@@ -40,7 +41,9 @@ void BulletsEvent::OnParticleCollision(engine::GameObject& other) {
     if (Weapons::ExplosibleObject* prop = other.GetComponent<Weapons::ExplosibleObject>()) {
         prop->HitObject(ownerViewId, _isOffineAndMainPlayer);
     }
-    // The tutorial's targets take their hits here once the tutorial map's scripts exist.
+    if (Tutorial::HitableObjectTutorial* target = other.GetComponent<Tutorial::HitableObjectTutorial>()) {
+        target->HitObject();
+    }
 }
 
 void BulletsEvent::HitCharacter(CharacterDependencies& target, engine::GameObject& other) {

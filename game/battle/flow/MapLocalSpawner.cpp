@@ -149,6 +149,10 @@ void MapLocalSpawner::Start() {
     _currentPointIndex = engine::Random::Range(0, _maxPointCount);
 
     SpawnMainPlayer(_currentPointIndex);
+    // The tutorial is the player's own course: no bots, and nothing of a match beside the soldier.
+    if (mode == Enums::MatchMode::Tutorial) {
+        return;
+    }
 
     _aiCharacterPrefab = Content::AiPlayerTemplate;
     ++_currentPointIndex;

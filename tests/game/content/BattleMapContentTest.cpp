@@ -271,16 +271,18 @@ TEST_F(BattleMapTest, TheTutorialAndABareMapCarryNoMatch) {
         const char* scene;
         MapContent content;
         bool quality;
+        // The tutorial's spawner places only the player's soldier; no registry decides anything there.
+        bool spawner;
     };
-    const Case cases[] = {{"Tutorial_Map", MapContent::Battle, true},
-                          {"USSR_MP_Map", MapContent::GeometryOnly, false},
-                          {"Tutorial_Map", MapContent::GeometryOnly, false}};
+    const Case cases[] = {{"Tutorial_Map", MapContent::Battle, true, true},
+                          {"USSR_MP_Map", MapContent::GeometryOnly, false, false},
+                          {"Tutorial_Map", MapContent::GeometryOnly, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
         RegisterMapScenes(c.content);
         _runtime.LoadScene(c.scene);
-        EXPECT_EQ(CountRoots(SpawnerObjectName), 0);
-        EXPECT_EQ(Managers::MapLocalSpawner::instance, nullptr);
+        EXPECT_EQ(CountRoots(SpawnerObjectName), c.spawner ? 1 : 0);
+        EXPECT_EQ(Managers::MapLocalSpawner::instance != nullptr, c.spawner);
         EXPECT_EQ(CountRoots(RegistryObjectName), 0);
         EXPECT_EQ(Managers::ActiveCharactersManager::instance.Get(), nullptr);
         EXPECT_EQ(CountRoots(AdaptiveQualityObjectName), c.quality ? 1 : 0);
