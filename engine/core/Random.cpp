@@ -3,48 +3,45 @@
 #include <sys/random.h>
 
 #include <cerrno>
-#include <cmath>
 #include <random>
 #include <system_error>
+
+#include "engine/core/RandomStream.h"
 
 namespace engine {
 namespace {
 
-std::mt19937& Generator() {
-    static std::mt19937 generator{std::random_device{}()};
-    return generator;
+struct SharedSequence {
+    std::uint32_t seed = std::random_device{}();
+    RandomStream stream{seed};
+};
+
+SharedSequence& Shared() {
+    static SharedSequence shared;
+    return shared;
 }
 
 }  // namespace
 
 void Random::InitState(std::uint32_t seed) {
-    Generator().seed(seed);
+    Shared().seed = seed;
+    Shared().stream.Seed(seed);
+}
+
+std::uint32_t Random::Seed() {
+    return Shared().seed;
 }
 
 int Random::Range(int min, int maxExclusive) {
-    if (maxExclusive <= min) {
-        return min;
-    }
-    // 64-bit span: a range from INT_MIN to INT_MAX must not overflow.
-    const long long span = static_cast<long long>(maxExclusive) - min;
-    std::uniform_int_distribution<long long> distribution(0, span - 1);
-    return static_cast<int>(min + distribution(Generator()));
+    return Shared().stream.Range(min, maxExclusive);
 }
 
 float Random::Range(float min, float max) {
-    if (!(max > min)) {
-        return min;
-    }
-    // Both ends included: draw on a closed integer lattice and scale.
-    const float t = Value();
-    const float value = min + (max - min) * t;
-    return value > max ? max : value;
+    return Shared().stream.Range(min, max);
 }
 
 float Random::Value() {
-    constexpr std::uint32_t steps = 1u << 24;
-    std::uniform_int_distribution<std::uint32_t> distribution(0, steps);
-    return static_cast<float>(distribution(Generator())) / static_cast<float>(steps);
+    return Shared().stream.Value();
 }
 
 void SecureRandomBytes(void* buffer, std::size_t size) {

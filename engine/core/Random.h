@@ -9,6 +9,9 @@ namespace engine {
 class Random {
   public:
     static void InitState(std::uint32_t seed);
+    // The seed the sequence started from: the last InitState, else the one the process drew at start.
+    // Streams of their own (RandomStream) derive theirs from it, so that one seed repeats a whole run.
+    static std::uint32_t Seed();
     // Integer in [min, maxExclusive); answers min when the range is empty.
     static int Range(int min, int maxExclusive);
     // Real in [min, max], both ends included.

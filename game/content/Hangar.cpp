@@ -23,8 +23,10 @@
 #include "game/data/catalogue/SkinStorage.h"
 #include "game/data/catalogue/WeaponStorage.h"
 #include "game/foundation/LocalizationManager.h"
+#include "game/foundation/MatchModeExtensions.h"
 #include "game/foundation/SpriteLoader.h"
 #include "game/foundation/VardleButtonBase.h"
+#include "game/hangar/BattleButtonV2.h"
 #include "game/hangar/BattleModeToUi.h"
 #include "game/hangar/BuyNewCharacterButton.h"
 #include "game/hangar/ChangeCharacterButton.h"
@@ -39,6 +41,7 @@
 #include "game/hangar/SoftCurrencyToUi.h"
 #include "game/hangar/TalentsPointNotificatorToUi.h"
 #include "game/hangar/UiScreen.h"
+#include "game/hangar/UiScreenBattleMenuV2.h"
 #include "game/hangar/UiScreenLeaderBoard.h"
 #include "game/hangar/UiScreenLevelUp.h"
 #include "game/hangar/UiScreenNickname.h"
@@ -204,8 +207,19 @@ class HangarMainMenu : public Ui::Screens::UiScreen {
     }
 };
 
+// The battle corner of the main menu: the chosen mode's name over the battle button, and the way to the
+// battle-mode screen above them.
+void BuildBattleLaunch(GameObject& mainMenu) {
+    auto& chooseMode = AddNavigation("ButtonBattleMode", mainMenu, {800.f, -335.f}, UiScreens::BattleMenu,
+                                     "choose_battle_mode");
+    chooseMode.GetGameObject().GetRectTransform()->SetBox({0.5f, 0.5f}, {800.f, -335.f}, {220.f, 70.f});
+    AddValueLabel<MainScreen::BattleModeToUi>("BattleMode", mainMenu, {1740.f, -935.f});
+    VardleButtonBase& battle = AddButton("ButtonBattle", mainMenu, {780.f, -470.f}, {260.f, 90.f});
+    battle.GetGameObject().AddComponent<MainScreen::BattleButtonV2>().localizationKey = "battle_btn";
+}
+
 void BuildMainMenu(GameObject& mainMenu) {
-    AddValueLabel<MainScreen::BattleModeToUi>("BattleMode", mainMenu, {1680.f, -980.f});
+    BuildBattleLaunch(mainMenu);
     GameObject& adForCurrency =
         Box("ShowAdForCurrency", mainMenu, {1.f, 1.f}, {-160.f, -200.f}, {200.f, 80.f});
     adForCurrency.AddComponent<engine::ui::Image>();
@@ -628,6 +642,47 @@ void BuildOffer(HangarScreens::UiScreenOffer& offer, IAp::OnPurchaseResultExecut
                    &offer.buttonWithTextReceive);
 }
 
+void BuildBattleMenu(HangarScreens::UiScreenBattleMenuV2& menu) {
+    using Enums::SelectedBattleMode;
+    GameObject& screen = menu.GetGameObject();
+    AddBackButton(screen);
+    menu.Header = AddLabel("Header", screen, {0.f, 440.f}, {800.f, 60.f});
+    menu.ColorSelectedButton = {1.f, 0.78f, 0.25f, 1.f};
+    struct ModeButton {
+        const char* name;
+        Ref<VardleButtonBase>& button;
+        Ref<engine::ui::Image>& image;
+        Ref<Text>& label;
+    };
+    ModeButton buttons[] = {
+        {"RandomBattleButton", menu.RandomBattleButton, menu.ImageRandomBattleButton, menu.RandomLabel},
+        {"OneXOneBattleButton", menu.OneXOneBattleButton, menu.ImageOneXOneBattleButton, menu.OneXOneLabel},
+        {"ThreeXThreeBattleButton", menu.ThreeXThreeBattleButton, menu.ImageThreeXThreeBattleButton,
+         menu.ThreeXThreeLabel},
+        {"EightXEightBattleButton", menu.EightXEightBattleButton, menu.ImageEightXEightBattleButton,
+         menu.EightXEightLabel},
+        {"DeathmatchBattleButton", menu.DeathmatchBattleButton, menu.ImageDeathmatchBattleButton,
+         menu.DeathmatchLabel},
+        {"CaptureFlagBattleButton", menu.CaptureFlagBattleButton, menu.ImageCaptureFlagBattleButton,
+         menu.CaptureFlagLabel}};
+    float x = -750.f;
+    for (ModeButton& row : buttons) {
+        VardleButtonBase& button = AddButton(row.name, screen, {x, 250.f}, {260.f, 110.f});
+        row.button = button;
+        row.image = button.GetComponent<engine::ui::Image>();
+        row.label = ButtonLabel(button);
+        x += 300.f;
+    }
+    menu.Description = AddLabel("Description", screen, {-450.f, -150.f}, {700.f, 240.f});
+    GameObject& preview = Box("ImagePreview", screen, {0.5f, 0.5f}, {350.f, -150.f}, {600.f, 340.f});
+    menu.ImagePreview = preview.AddComponent<engine::ui::Image>();
+    menu.ImagePreview->SetRaycastTarget(false);
+    for (int mode = 0; mode <= static_cast<int>(SelectedBattleMode::CaptureFlag); ++mode) {
+        engine::Resources::RegisterSprite(
+            Utils::MatchModeExtensions::GetMatchModeSprite(static_cast<SelectedBattleMode>(mode)));
+    }
+}
+
 void BuildLevelUp(HangarScreens::UiScreenLevelUp& levelUp) {
     GameObject& screen = levelUp.GetGameObject();
     levelUp.headerText = AddLabel("Header", screen, {0.f, 200.f}, {800.f, 60.f});
@@ -706,6 +761,8 @@ void BuildHangarScene() {
         AddScreen<HangarScreens::UiScreenSelectFraction>("SelectFraction", root, UiScreens::SelectFraction));
     BuildShop(AddScreen<HangarScreens::UiScreenShopV2>("Shop", root, UiScreens::Shop), purchases);
     BuildOffer(AddScreen<HangarScreens::UiScreenOffer>("Offer", root, UiScreens::Offer), purchases);
+    BuildBattleMenu(
+        AddScreen<HangarScreens::UiScreenBattleMenuV2>("BattleMenu", root, UiScreens::BattleMenu));
     BuildLevelUp(AddScreen<HangarScreens::UiScreenLevelUp>("LevelUp", root, UiScreens::LevelUp));
     BuildRateUs(AddScreen<HangarScreens::UiScreenRateUs>("RateUs", root, UiScreens::RateUs));
     BuildReceived(AddScreen<HangarScreens::UiScreenReceived>("Received", root, UiScreens::Received));

@@ -41,10 +41,11 @@ inline constexpr const char* HangarBattleMenuHeaderPath = "HangarUi/BattleMenu/H
 inline constexpr const char* HangarBattleMenuPreviewPath = "HangarUi/BattleMenu/ImagePreview";
 
 // Registers the hangar scene "SceneHangar": the screen root with the screens built so far: the main menu
-// (navigation, fraction buttons, quests block), the header with the profile widgets, talents, equipment,
-// daily quests, leaderboard, nickname, fraction selection, shop and offer (with store purchase buttons for
-// the products that have a store id on the running platform), level-up, rate-us and received windows, the
-// backend operation overlay and the connection screen.
+// (navigation, fraction buttons, quests block, the battle button and the way to the battle-mode screen),
+// the header with the profile widgets, talents, equipment,
+// daily quests, battle-mode screen, leaderboard, nickname, fraction selection, shop and offer (with store
+// purchase buttons for the products that have a store id on the running platform), level-up, rate-us and
+// received windows, the backend operation overlay and the connection screen.
 void RegisterHangarScene();
 
 }  // namespace Script::Content
