@@ -76,6 +76,13 @@ class NetworkView : public Component {
     // Runs the receiver registered for the call's method; logged when there is none.
     void Invoke(const RemoteCall& call);
 
+    // The call's arguments as exactly these kinds, in this order; empty (logged, the call is to be dropped)
+    // when their number or a kind differs. For untyped receivers that check more than the kinds.
+    template <typename... Args>
+    static std::optional<std::tuple<Args...>> ReadArguments(const RemoteCall& call) {
+        return ReadArgumentsAt<Args...>(call, std::index_sequence_for<Args...>{});
+    }
+
     void OnDestroy() override;
 
   private:
@@ -89,17 +96,26 @@ class NetworkView : public Component {
 
     template <typename C, typename... Args, typename Method, std::size_t... I>
     static void InvokeTyped(C& receiver, Method handler, const RemoteCall& call, std::index_sequence<I...>) {
+        std::optional<std::tuple<Args...>> parsed = ReadArguments<Args...>(call);
+        if (!parsed) {
+            return;
+        }
+        (receiver.*handler)(std::get<I>(std::move(*parsed))...);
+    }
+    template <typename... Args, std::size_t... I>
+    static std::optional<std::tuple<Args...>> ReadArgumentsAt(const RemoteCall& call,
+                                                              std::index_sequence<I...>) {
         if (call.args.size() != sizeof...(Args)) {
             LogArgumentCountMismatch(call, sizeof...(Args));
-            return;
+            return std::nullopt;
         }
         std::tuple<std::optional<Args>...> parsed{call.args[I].template As<Args>()...};
         (void)parsed;  // no arguments at all
         if (!(std::get<I>(parsed).has_value() && ... && true)) {
             LogArgumentKindMismatch(call);
-            return;
+            return std::nullopt;
         }
-        (receiver.*handler)(*std::get<I>(parsed)...);
+        return std::tuple<Args...>{std::move(*std::get<I>(parsed))...};
     }
     static void LogArgumentCountMismatch(const RemoteCall& call, std::size_t expected);
     static void LogArgumentKindMismatch(const RemoteCall& call);

@@ -37,6 +37,7 @@
 #include "game/battle/character/CharacterMovements.h"
 #include "game/battle/character/CharacterPickFunction.h"
 #include "game/battle/character/CharacterReloadToUi.h"
+#include "game/battle/character/NetworkPlayer.h"
 #include "game/battle/character/PlayerAimingModule.h"
 #include "game/battle/character/PlayerMovementInput.h"
 #include "game/battle/character/WeaponMountPoint.h"
@@ -236,6 +237,8 @@ CharacterView::CharacterViewInstaller& BuildSoldier(GameObject& root) {
     // The pick-ups are the triggers; the soldier's capsule is what touches them, so a dead soldier,
     // whose capsule is switched off, takes nothing.
     root.AddComponent<Characters::CharacterPickFunction>();
+    // Mirrors the owner's firing, grenade, jump, healing and reload calls on a copy.
+    root.AddComponent<NetworkPlayer::NetworkPlayer>();
 
     BuildSoldierChildren(root);
     flagController.flag = BuildCarriedFlag(root);

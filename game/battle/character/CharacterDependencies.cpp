@@ -13,6 +13,7 @@
 #include "game/battle/character/AnimatorConstants.h"
 #include "game/battle/character/CharacterFlagController.h"
 #include "game/battle/character/CharacterHealth.h"
+#include "game/battle/character/RemoteCallGuard.h"
 #include "game/battle/character/WeaponMountPoint.h"
 #include "game/battle/flow/GameState.h"
 #include "game/legacy/DropAtDead.h"
@@ -92,7 +93,8 @@ void CharacterDependencies::Awake() {
     IsHealing.Changed += {this, &CharacterDependencies::OnHealingChanged};
 
     if (networkView) {
-        networkView->RegisterRpc("SetMagazineAmmo", *this, &CharacterDependencies::SetMagazineAmmo);
+        NetworkPlayer::RemoteCallGuard::RegisterFromController(*networkView, "SetMagazineAmmo", *this,
+                                                               &CharacterDependencies::SetMagazineAmmo);
     }
 }
 

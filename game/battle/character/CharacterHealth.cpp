@@ -11,9 +11,11 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/KinematicBody.h"
 #include "engine/realtime/NetworkView.h"
+#include "engine/realtime/RemoteCall.h"
 #include "engine/rx/Streams.h"
 #include "game/battle/character/AnimatorConstants.h"
 #include "game/battle/character/CharacterDependencies.h"
+#include "game/battle/character/RemoteCallGuard.h"
 #include "game/battle/flow/GameState.h"
 #include "game/battle/flow/MapLocalSpawner.h"
 #include "game/battle/hud/UiShowDamageValue.h"
@@ -263,6 +265,33 @@ bool CharacterHealth::PickFistAid() {
 void CharacterHealth::Awake() {
     _audioSource = GetComponent<engine::AudioSource>();
     _dependencies = GetComponent<CharacterDependencies>();
+    if (auto* view = GetComponent<engine::realtime::NetworkView>()) {
+        const engine::Ref<CharacterHealth> self(this);
+        view->RegisterRpc(TakeDamageMethod, *this, [self](const engine::realtime::RemoteCall& call) {
+            if (self) {
+                self->OnTakeDamageCall(call);
+            }
+        });
+    }
+}
+
+void CharacterHealth::OnTakeDamageCall(const engine::realtime::RemoteCall& call) {
+    const auto* view = GetComponent<engine::realtime::NetworkView>();
+    const auto arguments =
+        engine::realtime::NetworkView::ReadArguments<int, engine::Vector3, bool, bool, bool, int, bool>(call);
+    if (view == nullptr || !arguments) {
+        return;
+    }
+    const auto& [damageValue, hitPoint, isCritical, isExplosion, isAiming, attackerViewId, fromMainPlayer] =
+        *arguments;
+    (void)fromMainPlayer;
+    if (!NetworkPlayer::RemoteCallGuard::AcceptsDamage(call, *view, damageValue, hitPoint, isExplosion,
+                                                       attackerViewId)) {
+        return;
+    }
+    // Whatever the sender claims, a hit that came through the room is no offline main player's: the
+    // local player's credit goes by the attacker's view id alone.
+    TakeDamage(damageValue, hitPoint, isCritical, isExplosion, isAiming, attackerViewId, false);
 }
 
 void CharacterHealth::OnDestroy() {

@@ -13,6 +13,9 @@
 namespace engine {
 class AudioSource;
 class ParticleSystem;
+namespace realtime {
+struct RemoteCall;
+}
 }  // namespace engine
 
 namespace Script::CharacterView {
@@ -33,6 +36,8 @@ class CharacterHealth : public engine::Component {
   public:
     static constexpr int Uninitialised = std::numeric_limits<int>::min();
     static constexpr double HealingSeconds = 7.0;
+    // The remote call that brings a hit to every client's copy, the sender's included.
+    static constexpr const char* TakeDamageMethod = "TakeDamage";
 
     Utils::Reactive<int> CurrentHealth{Uninitialised};
     Utils::Reactive<int> CurrentArmor{Uninitialised};
@@ -85,6 +90,8 @@ class CharacterHealth : public engine::Component {
 
   private:
     CharacterDependencies* Dependencies();
+    // A received "TakeDamage": applied when its arguments and its sender pass the remote-call rules.
+    void OnTakeDamageCall(const engine::realtime::RemoteCall& call);
     bool IsCreditedToLocalPlayer(int attackerViewId, bool isOfflineAndFromMainPlayer) const;
     // Health restored by one kit of the selected aid, from the catalogue row of the owned level.
     int HealAmount() const;

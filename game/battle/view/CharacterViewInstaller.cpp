@@ -21,6 +21,7 @@
 #include "game/battle/character/CharacterDependencies.h"
 #include "game/battle/character/CharacterGrenade.h"
 #include "game/battle/character/CharacterHealth.h"
+#include "game/battle/character/RemoteCallGuard.h"
 #include "game/battle/character/WeaponMountPoint.h"
 #include "game/battle/flow/ActiveCharactersManager.h"
 #include "game/battle/flow/GameState.h"
@@ -46,21 +47,6 @@ using Pools::LoadableObjectsDictionary::LoadableHeads;
 using Pools::LoadableObjectsDictionary::LoadableLegs;
 
 constexpr const char* ConfigMethod = "SetConfigFromNetwork";
-
-// The wire form of the configuration message, in argument order.
-using ConfigArguments =
-    std::tuple<int, int, int, int, int, int, int, int, int, int, int, Enums::Team, int, bool, int>;
-
-template <std::size_t... I>
-std::optional<ConfigArguments> ParseConfig(const std::vector<engine::realtime::Value>& args,
-                                           std::index_sequence<I...>) {
-    std::tuple<std::optional<std::tuple_element_t<I, ConfigArguments>>...> parsed{
-        args[I].template As<std::tuple_element_t<I, ConfigArguments>>()...};
-    if (!(std::get<I>(parsed).has_value() && ...)) {
-        return std::nullopt;
-    }
-    return ConfigArguments{*std::get<I>(parsed)...};
-}
 
 // Part ids: negative means "no such part"; above the list they would be clamped by the holder anyway,
 // but are bounded here so that nothing downstream sees an id beyond its list.
@@ -207,28 +193,14 @@ void CharacterViewInstaller::OnConfigurationMessage(const engine::realtime::Remo
     if (view == nullptr) {
         return;
     }
-    // The character is driven by its owner while the owner is in the room, then by the master; only
-    // that client's word counts. The sender is the relay's stamp.
-    if (call.sender == 0 ||
-        (call.sender != view->OwnerActorNumber() && call.sender != view->ControllerActorNumber())) {
-        engine::Log::Warning(
-            "[CharacterViewInstaller] SetConfigFromNetwork from actor {0} refused: view {1} belongs to actor "
-            "{2}.",
-            call.sender, view->ViewId(), view->OwnerActorNumber());
+    if (!NetworkPlayer::RemoteCallGuard::IsFromController(call, *view)) {
         return;
     }
-    constexpr std::size_t argumentCount = std::tuple_size_v<ConfigArguments>;
-    if (call.args.size() != argumentCount) {
-        engine::Log::Error(
-            "[CharacterViewInstaller] SetConfigFromNetwork refused: {0} arguments, {1} expected.",
-            call.args.size(), argumentCount);
-        return;
-    }
-    const std::optional<ConfigArguments> parsed =
-        ParseConfig(call.args, std::make_index_sequence<argumentCount>{});
+    // The wire form of the configuration message, in argument order.
+    const auto parsed =
+        engine::realtime::NetworkView::ReadArguments<int, int, int, int, int, int, int, int, int, int, int,
+                                                     Enums::Team, int, bool, int>(call);
     if (!parsed) {
-        engine::Log::Error(
-            "[CharacterViewInstaller] SetConfigFromNetwork refused: argument kinds do not match.");
         return;
     }
     std::apply([this](auto... values) { SetConfigFromNetwork(values...); }, *parsed);
