@@ -127,6 +127,8 @@ class Runtime {
     std::vector<Scene*> LoadedScenes() const;
     Scene& KeptScene() { return *_keptScene; }
     void RequestSceneLoad(int buildIndex, LoadSceneMode mode, std::shared_ptr<AsyncOperation> operation);
+    // A load of the scene was requested and has not built it yet (also one held back behind another).
+    bool IsSceneLoadPending(int buildIndex) const;
     int AddSceneLoaded(std::function<void(Scene&, LoadSceneMode)> handler);
     void RemoveSceneLoaded(int id);
 

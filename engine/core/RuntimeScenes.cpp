@@ -55,6 +55,11 @@ void Runtime::RequestSceneLoad(int buildIndex, LoadSceneMode mode,
     _pendingLoads.push_back({buildIndex, mode, std::move(operation), frames});
 }
 
+bool Runtime::IsSceneLoadPending(int buildIndex) const {
+    return std::ranges::any_of(
+        _pendingLoads, [buildIndex](const PendingLoad& load) { return load.buildIndex == buildIndex; });
+}
+
 int Runtime::AddSceneLoaded(std::function<void(Scene&, LoadSceneMode)> handler) {
     const int id = _nextSceneLoadedId++;
     _sceneLoaded.emplace_back(id, std::move(handler));

@@ -144,6 +144,11 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex, Loa
     return operation;
 }
 
+bool SceneManager::IsLoadPending(std::string_view name) {
+    const int index = SceneRegistry::IndexOf(name);
+    return index >= 0 && Runtime::Current().IsSceneLoadPending(index);
+}
+
 Scene& SceneManager::GetActiveScene() {
     return Runtime::Current().ActiveScene();
 }

@@ -81,6 +81,8 @@ class SceneManager {
                                                           LoadSceneMode mode = LoadSceneMode::Single);
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex,
                                                           LoadSceneMode mode = LoadSceneMode::Single);
+    // A requested load of the scene has not built it yet.
+    static bool IsLoadPending(std::string_view name);
     static Scene& GetActiveScene();
     static int SceneCount();
     static Scene* GetSceneAt(int index);

@@ -5,7 +5,7 @@ namespace Script::Content {
 // Paths of the battle menus' objects, from their root objects, in every map scene (the battle maps
 // and the tutorial map).
 
-// The pause button, on a canvas of its own that stays shown while the menu is closed.
+// The pause button, on a canvas of its own that lies over the open menu.
 inline constexpr const char* PauseButtonRootName = "PauseButtonCanvas";
 inline constexpr const char* PauseButtonPath = "PauseButtonCanvas/ButtonPause";
 

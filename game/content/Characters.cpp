@@ -38,6 +38,7 @@
 #include "game/battle/character/CharacterPickFunction.h"
 #include "game/battle/character/CharacterReloadToUi.h"
 #include "game/battle/character/NetworkPlayer.h"
+#include "game/battle/character/OnPlayerCharacterDead.h"
 #include "game/battle/character/PlayerAimingModule.h"
 #include "game/battle/character/PlayerMovementInput.h"
 #include "game/battle/character/WeaponMountPoint.h"
@@ -268,6 +269,7 @@ void BuildMainPlayer(GameObject& root) {
     // scene has one).
     root.AddComponent<Tutorial::RestartCurrentLevelOnCharacterDead>();
     root.AddComponent<Tutorial::ShowSolutionReloadingOnCharacterDead>();
+    root.AddComponent<Player::OnPlayerCharacterDead>();
 }
 
 void BuildAiPlayer(GameObject& root) {

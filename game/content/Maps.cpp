@@ -13,6 +13,7 @@
 #include "game/battle/flow/RoomManager.h"
 #include "game/battle/flow/SceneLoader.h"
 #include "game/content/BattleHud.h"
+#include "game/content/BattleMenus.h"
 #include "game/content/Combat.h"
 #include "game/content/MapObjects.h"
 #include "game/content/Tutorial.h"
@@ -67,6 +68,7 @@ bool BuildMapScene(const std::string& sceneName, MapContent content) {
     } else if (loaded && sceneName == Utils::SceneLoader::TutorialMapName) {
         BuildTutorialScene(result.roots);
     }
+    BuildBattleMenus();
     return loaded;
 }
 

@@ -70,13 +70,22 @@ const std::vector<std::string> SceneLoader::BattleMaps = {"USSR_MP_Map",        
 engine::Ref<SceneLoader> SceneLoader::current;
 
 void SceneLoader::LoadScene(const std::string& sceneName) {
-    TargetSceneName = sceneName;
-    engine::SceneManager::LoadScene(SceneName, engine::LoadSceneMode::Single);
+    RequestLoaderPass(sceneName);
 }
 
 void SceneLoader::LoadSceneHangar() {
     QualityAssistant::SetQualityLevelOnChangeScene(true);
-    TargetSceneName = HangarSceneName;
+    RequestLoaderPass(HangarSceneName);
+}
+
+void SceneLoader::RequestLoaderPass(const std::string& target) {
+    TargetSceneName = target;
+    ++_requestCount;
+    // Several requests before the loader scene is built (a death and the match record both asking for
+    // the hangar, a room left twice) make one pass, which reads the last target asked for.
+    if (engine::SceneManager::IsLoadPending(SceneName)) {
+        return;
+    }
     engine::SceneManager::LoadScene(SceneName, engine::LoadSceneMode::Single);
 }
 
@@ -382,10 +391,14 @@ void SceneLoader::OnStart() {
         SetProgress(50);
         return;
     }
+    _contentLoadRequest = _requestCount;
     _loadingContentScene =
         engine::SceneManager::LoadSceneAsync(TargetSceneName, engine::LoadSceneMode::Single);
     if (_loadingContentScene) {
-        _loadingContentScene->OnCompleted(&SceneLoader::LoadingContentSceneOncompleted);
+        const int request = _contentLoadRequest;
+        _loadingContentScene->OnCompleted([request](engine::AsyncOperation& operation) {
+            LoadingContentSceneOncompleted(operation, request);
+        });
     }
 }
 
@@ -400,11 +413,19 @@ void SceneLoader::GiveUpWaitingForMaster() {
     LoadSceneHangar();
 }
 
-void SceneLoader::LoadingContentSceneOncompleted(engine::AsyncOperation& /*operation*/) {
+void SceneLoader::LoadingContentSceneOncompleted(engine::AsyncOperation& /*operation*/, int request) {
     ClearRetryCallbacks();
     // A single-mode load has destroyed this loader before the new scene woke, so Update never sees the
-    // operation done: the completed load forgets its target here.
-    TargetSceneName.clear();
+    // operation done: the completed load forgets its target here. Static, so it runs on no loader.
+    ForgetTargetUnlessAskedSince(request);
+}
+
+void SceneLoader::ForgetTargetUnlessAskedSince(int request) {
+    // A request made while the content was loading has its loader pass waiting behind this load; that
+    // pass must load the scene it was asked for.
+    if (_requestCount == request) {
+        TargetSceneName.clear();
+    }
 }
 
 void SceneLoader::Update() {
@@ -417,7 +438,7 @@ void SceneLoader::Update() {
     if (_loadingContentScene->IsDone()) {
         ClearRetryCallbacks();
         _loadingContentScene.reset();
-        TargetSceneName.clear();
+        ForgetTargetUnlessAskedSince(_contentLoadRequest);
     }
 }
 

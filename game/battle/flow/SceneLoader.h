@@ -104,13 +104,23 @@ class SceneLoader : public engine::Component {
     static void ClearRetryCallbacks();
     // The master's load did not come in time: out of the room and the lobby, back to the hangar.
     static void GiveUpWaitingForMaster();
-    static void LoadingContentSceneOncompleted(engine::AsyncOperation& operation);
+    // `request` is the request count when the content load started.
+    static void LoadingContentSceneOncompleted(engine::AsyncOperation& operation, int request);
+    static void ForgetTargetUnlessAskedSince(int request);
     static void LoadRandomBattleScene(const char* logText);
+    // Sets the target and loads the loader scene, unless a load of it is already waiting: the later
+    // request wins.
+    static void RequestLoaderPass(const std::string& target);
+
+    // Scene-load requests made through the loader in this process.
+    static inline int _requestCount = 0;
 
     static engine::Ref<SceneLoader> current;
 
     engine::rx::Disposable _mpConnectionThrowEvacuator;
     std::shared_ptr<engine::AsyncOperation> _loadingContentScene;
+    // The request count when `_loadingContentScene` started.
+    int _contentLoadRequest = 0;
     engine::rx::Disposable _awaitDisposable;
     bool _destroyed = false;
     // The version check refused this application and left its own text in the panel.

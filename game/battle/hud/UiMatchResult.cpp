@@ -1,5 +1,8 @@
 #include "game/battle/hud/UiMatchResult.h"
 
+#include "engine/anim/Animator.h"
+#include "engine/core/Log.h"
+
 #include "game/foundation/LocalizationManager.h"
 #include "game/foundation/UiSetterUtils.h"
 
@@ -38,6 +41,22 @@ void UiMatchResult::ShowMatchResult(Enums::MatchResult result) {
     if (loseWindow) {
         Utils::UiSetterUtils::SetShow(*loseWindow, result == Enums::MatchResult::Lose);
     }
+    PlayAnimation();
+}
+
+void UiMatchResult::PlayAnimation() {
+    engine::Animator* animation = GetComponent<engine::Animator>();
+    if (animation == nullptr) {
+        return;
+    }
+    animation->SetEnabled(true);
+    // The window's animation is the clip its table starts in; it plays from its beginning.
+    const auto& controller = animation->Controller();
+    if (!controller || controller->DefaultState() < 0) {
+        engine::Log::Warning("[UiMatchResult] {0} has an animation without a clip.", Name());
+        return;
+    }
+    animation->Play(controller->States()[static_cast<std::size_t>(controller->DefaultState())].name);
 }
 
 void UiMatchResult::OnDestroy() {

@@ -22,13 +22,16 @@ class UiMatchResult : public engine::Component {
     engine::Ref<engine::ui::Text> winMessage;
     engine::Ref<engine::ui::Text> loseMessage;
 
-    // Shows the canvas with the win window for Win and the lose window for Lose only.
+    // Shows the canvas with the win window for Win and the lose window for Lose only, then enables the
+    // object's animator and plays its clip from the start.
     void ShowMatchResult(Enums::MatchResult result);
 
     void Start() override;
     void OnDestroy() override;
 
   private:
+    void PlayAnimation();
+
     engine::Ref<engine::ui::Canvas> _canvas;
 };
 

@@ -385,6 +385,62 @@ TEST_F(SlowLoadTest, TheBarNeverMovesBackWhileTheLoadReportsLess) {
     EXPECT_GT(between, 10) << ::testing::PrintToString(samples);
 }
 
+// ---- repeated requests: the later one wins, one pass at a time
+// ----------------------------------------------------------------
+
+// Records every scene that was built, in order.
+class RepeatedRequestsTest : public SlowLoadTest {
+  protected:
+    void SetUp() override {
+        SlowLoadTest::SetUp();
+        _loadedId = SceneManager::AddSceneLoaded(
+            [this](engine::Scene& scene, engine::LoadSceneMode) { _loaded.push_back(scene.Name()); });
+    }
+    void TearDown() override {
+        SceneManager::RemoveSceneLoaded(_loadedId);
+        SlowLoadTest::TearDown();
+    }
+
+    int LoaderPasses() const {
+        return static_cast<int>(std::count(_loaded.begin(), _loaded.end(), SceneLoader::SceneName));
+    }
+    // The maps' waits last up to 11 s, and the load 40 frames.
+    bool Reach(const std::string& scene) {
+        const bool reached = _runtime.RunUntil([&] { return ActiveScene() == scene; }, 1200);
+        EXPECT_TRUE(reached) << "in " << ActiveScene() << " after " << ::testing::PrintToString(_loaded);
+        return reached;
+    }
+
+    std::vector<std::string> _loaded;
+    int _loadedId = 0;
+};
+
+TEST_F(RepeatedRequestsTest, RequestsBeforeTheLoaderIsBuiltMakeOnePassThatLoadsTheLastTarget) {
+    SceneLoader::LoadSceneHangar();
+    SceneLoader::LoadScene("USSR_MP_Map");
+    SceneLoader::LoadScene("Jungle_MP_Map");
+    _runtime.StepFrames(1);
+    EXPECT_EQ(LoaderPasses(), 1);
+    EXPECT_EQ(SceneLoader::TargetSceneName, "Jungle_MP_Map");
+
+    ASSERT_TRUE(Reach("Jungle_MP_Map"));
+    EXPECT_EQ(_loaded, (std::vector<std::string>{SceneLoader::SceneName, "Jungle_MP_Map"}));
+}
+
+TEST_F(RepeatedRequestsTest, ARequestDuringTheLoadOfTheTargetKeepsItsOwnTarget) {
+    SceneLoader::LoadScene("USSR_MP_Map");
+    // The pass's waits are over once the bar shows more than the 20 % it holds during them.
+    ASSERT_TRUE(_runtime.RunUntil(
+        [] { return SceneLoader::Current() != nullptr && SceneLoader::Current()->Progress() > 20; }, 1200));
+    SceneLoader::LoadScene("Jungle_MP_Map");
+
+    ASSERT_TRUE(Reach("Jungle_MP_Map"));
+    // The load already under way still completes; the later request's pass follows it.
+    EXPECT_EQ(_loaded, (std::vector<std::string>{SceneLoader::SceneName, "USSR_MP_Map",
+                                                 SceneLoader::SceneName, "Jungle_MP_Map"}));
+    EXPECT_EQ(SceneLoader::TargetSceneName, "") << "the last completed load forgets its target";
+}
+
 enum class DestroyDuring { FindingPlayer, ConnectionToRoom };
 
 class LoaderDestroyedDuringAWaitTest : public BattleMapWaitsTest,
