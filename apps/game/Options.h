@@ -24,6 +24,10 @@ struct Options {
     // 0: no limit.
     double maxSeconds = 0;
     bool autoplay = false;
+    // The battle-mode screen's choice of autoplay's battle (a HangarWalk::Modes() name).
+    std::string autoplayMode = "one-against-one";
+    // Autoplay goes from the hangar's arrival straight to the battle launch, without the other screens.
+    bool autoplayStraightToBattle = false;
     // The device had the earlier offline game, played past its tutorial: its first start imports that
     // profile and lands in the hangar.
     bool earlierOfflineGame = false;

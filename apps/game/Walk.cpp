@@ -18,11 +18,13 @@ long long Number(const std::string& label) {
     return value;
 }
 
-Walk::Walk(engine::Runtime& runtime, std::string area) : _runtime(runtime), _ui(runtime), _area(std::move(area)) {}
+Walk::Walk(engine::Runtime& runtime, std::string area)
+    : _runtime(runtime), _ui(runtime), _area(std::move(area)) {}
 
-void Walk::Add(std::string name, std::function<void()> act, std::function<bool()> done, double timeoutSeconds) {
-    _steps.push_back({std::move(name), std::move(act), done ? std::move(done) : [] { return true; }, {},
-                      timeoutSeconds});
+void Walk::Add(std::string name, std::function<void()> act, std::function<bool()> done,
+               double timeoutSeconds) {
+    _steps.push_back(
+        {std::move(name), std::move(act), done ? std::move(done) : [] { return true; }, {}, timeoutSeconds});
 }
 
 void Walk::AddWhile(std::string name, std::function<void()> act, std::function<void()> tick,
@@ -57,10 +59,19 @@ bool Walk::Act() {
     }
     Step& step = _steps[_next];
     try {
+        Observe();
         if (!_acted) {
+            if (_waitingSince < 0) {
+                _waitingSince = _runtime.Now();
+            }
             if (!Ready()) {
+                if (_runtime.Now() - _waitingSince > step.timeoutSeconds) {
+                    Fail(step.name + " could not start in time: the screen did not let a player act");
+                    return false;
+                }
                 return true;
             }
+            _waitingSince = -1.0;
             _acted = true;
             _stepStart = _runtime.Now();
             step.act();

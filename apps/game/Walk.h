@@ -43,6 +43,8 @@ class Walk {
                   std::function<bool()> done, double timeoutSeconds);
     // A step only acts once the screen lets a player act; by default at once.
     virtual bool Ready() const { return true; }
+    // Runs first on every call of Act, whatever the step: what the walk watches all along.
+    virtual void Observe() {}
     // Called once when the walk ends early (a failure): fingers still down are lifted.
     virtual void OnFailed() {}
     // Ends the walk with `reason`, printed as a "[game] ..." line.
@@ -61,6 +63,8 @@ class Walk {
     std::vector<Step> _steps;
     std::size_t _next = 0;
     bool _acted = false;
+    // Since when the current step waits for the screen to let it act; negative once it acted.
+    double _waitingSince = -1.0;
     double _stepStart = 0.0;
     std::string _failure;
 };

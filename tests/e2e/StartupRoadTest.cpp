@@ -12,6 +12,7 @@
 #include "engine/core/Application.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/data/prefs/ProjectPrefsMaster.h"
+#include "tests/e2e/GameLog.h"
 #include "tests/game/profile/BackendDatabase.h"
 #include "tests/support/BackendProcess.h"
 #include "tests/support/ChildProcess.h"
@@ -27,23 +28,7 @@ using namespace std::chrono_literals;
 using test_support::BackendProcess;
 using test_support::ChildProcess;
 
-// The lines of `log` that begin with `prefix`, without it.
-std::vector<std::string> LinesStartingWith(const std::string& log, const std::string& prefix) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < log.size()) {
-        std::size_t end = log.find('\n', start);
-        if (end == std::string::npos) {
-            end = log.size();
-        }
-        const std::string line = log.substr(start, end - start);
-        if (line.rfind(prefix, 0) == 0) {
-            lines.push_back(line.substr(prefix.size()));
-        }
-        start = end + 1;
-    }
-    return lines;
-}
+using e2e::LinesStartingWith;
 
 class StartupRoadTest : public ::testing::Test {
   protected:
@@ -90,21 +75,11 @@ class StartupRoadTest : public ::testing::Test {
         }
         return percents;
     }
-    std::vector<std::string> Scenes() const {
-        return LinesStartingWith(_game.LogSinceStart(), "[game] scene: ");
-    }
+    std::vector<std::string> Scenes() const { return e2e::SceneNames(_game.LogSinceStart()); }
 
     std::string _folder;
     ChildProcess _game;
 };
-
-std::vector<std::string> SceneNames(const std::vector<std::string>& sceneLines) {
-    std::vector<std::string> names;
-    for (const std::string& line : sceneLines) {
-        names.push_back(line.substr(0, line.find(' ')));
-    }
-    return names;
-}
 
 TEST_F(StartupRoadTest, ANewDeviceReachesTheTutorialThroughTheImport) {
     BackendProcess backend;
@@ -117,11 +92,11 @@ TEST_F(StartupRoadTest, ANewDeviceReachesTheTutorialThroughTheImport) {
     ASSERT_GE(progress.size(), expected.size()) << _game.LogSinceStart();
     EXPECT_EQ(std::vector<std::string>(progress.begin(), progress.begin() + 4), expected)
         << _game.LogSinceStart();
-    EXPECT_EQ(SceneNames(Scenes()), (std::vector<std::string>{"SceneLoader", "Tutorial_Map"}))
-        << _game.LogSinceStart();
+    EXPECT_EQ(Scenes(), (std::vector<std::string>{"SceneLoader", "Tutorial_Map"})) << _game.LogSinceStart();
 
     // The battle record of the tutorial carries the fight id the server gave its start report.
-    const std::vector<std::string> battles = LinesStartingWith(_game.LogSinceStart(), "[game] battle: ");
+    const std::vector<std::string> battles =
+        LinesStartingWith(_game.LogSinceStart(), "[game] battle record: ");
     ASSERT_EQ(battles.size(), 1u) << _game.LogSinceStart();
     backend_testing::Database database(backend.DatabasePath());
     const std::vector<std::string> serverIds = database.Column("SELECT server_id FROM fight");
@@ -146,9 +121,8 @@ TEST_F(StartupRoadTest, ADeviceWithTheTutorialDoneReachesTheHangarAfterLeaderboa
     for (std::size_t i = 1; i < progress.size(); ++i) {
         EXPECT_LE(std::stoi(progress[i - 1]), std::stoi(progress[i])) << _game.LogSinceStart();
     }
-    EXPECT_EQ(SceneNames(Scenes()), (std::vector<std::string>{"SceneLoader", "SceneHangar"}))
-        << _game.LogSinceStart();
-    EXPECT_TRUE(LinesStartingWith(_game.LogSinceStart(), "[game] battle: ").empty());
+    EXPECT_EQ(Scenes(), (std::vector<std::string>{"SceneLoader", "SceneHangar"})) << _game.LogSinceStart();
+    EXPECT_TRUE(LinesStartingWith(_game.LogSinceStart(), "[game] battle record: ").empty());
     EXPECT_EQ(LinesStartingWith(_game.LogSinceStart(), "[game] reached SceneHangar").size(), 1u)
         << _game.LogSinceStart();
 
@@ -196,7 +170,7 @@ TEST_F(StartupRoadTest, TheEarlierOfflineGameOnIphoneWalksTheHangarWithoutAPurch
               {"--autoplay", "--earlier-offline-game", "--platform", "iphone"});
     ASSERT_EQ(WaitForExit(), 0) << _game.LogSinceStart();
     const std::string log = _game.LogSinceStart();
-    EXPECT_EQ(SceneNames(Scenes()), (std::vector<std::string>{"SceneLoader", "SceneHangar"})) << log;
+    EXPECT_EQ(Scenes(), (std::vector<std::string>{"SceneLoader", "SceneHangar"})) << log;
     EXPECT_EQ(LinesStartingWith(log, "[game] shop: no purchase offered on this platform").size(), 1u) << log;
     backend_testing::Database database(backend.DatabasePath());
     EXPECT_EQ(database.Column("SELECT COUNT(*) FROM purchase"), std::vector<std::string>{"0"});
@@ -220,7 +194,7 @@ TEST_F(StartupRoadTest, AnOutdatedVersionStopsWithTheNewVersionButton) {
     // Autoplay presses the button: the store page opens.
     EXPECT_NE(log.find("[game] opened: "), std::string::npos) << log;
     EXPECT_NE(log.find("[game] start-up failed: Version is outdated."), std::string::npos) << log;
-    EXPECT_EQ(SceneNames(Scenes()), std::vector<std::string>{"SceneLoader"}) << log;
+    EXPECT_EQ(Scenes(), std::vector<std::string>{"SceneLoader"}) << log;
 }
 
 TEST_F(StartupRoadTest, TheRoadCompletesOnceTheBackendIsUp) {
@@ -236,8 +210,7 @@ TEST_F(StartupRoadTest, TheRoadCompletesOnceTheBackendIsUp) {
     _game.WaitForLine("[game] panel: connection_error", 60s);
     backend.Start();
     ASSERT_EQ(WaitForExit(), 0) << _game.LogSinceStart();
-    EXPECT_EQ(SceneNames(Scenes()), (std::vector<std::string>{"SceneLoader", "Tutorial_Map"}))
-        << _game.LogSinceStart();
+    EXPECT_EQ(Scenes(), (std::vector<std::string>{"SceneLoader", "Tutorial_Map"})) << _game.LogSinceStart();
     EXPECT_NE(_game.LogSinceStart().find("[game] panel hidden"), std::string::npos) << _game.LogSinceStart();
 }
 
