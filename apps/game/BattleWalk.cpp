@@ -156,12 +156,14 @@ void BattleWalk::Fight() {
 
     if (const CharacterHealth* health = soldier->characterHealth.Get();
         health != nullptr && health->CurrentHealthPercent.Value() < HealBelow &&
-        now - _lastHeal > HealPauseSeconds && _grenadeUntil < 0 && _pilot.Heal()) {
-        _lastHeal = now;
-        ++_healings;
-        std::printf("[game] battle: first aid at health %d%%\n",
-                    static_cast<int>(std::lround(health->CurrentHealthPercent.Value() * 100.f)));
-        return;
+        now - _lastHeal > HealPauseSeconds && _grenadeUntil < 0) {
+        const int percent = static_cast<int>(std::lround(health->CurrentHealthPercent.Value() * 100.f));
+        if (_pilot.Heal()) {
+            _lastHeal = now;
+            ++_healings;
+            std::printf("[game] battle: first aid at health %d%%\n", percent);
+            return;
+        }
     }
     Grenade(distance, inSight);
     if (_grenadeUntil >= 0) {

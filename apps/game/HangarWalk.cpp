@@ -297,15 +297,20 @@ void HangarWalk::BuildScreens() {
         }
     });
     Back(HangarWeaponsPath);
-    Add(
-        "schedule a grenade",
-        [this] { _ui.Click(At(Script::Content::HangarScheduledGrenadePath, "ButtonAdd")); },
-        [this] { return Ready(); });
-    Add("read the grenade", [this] {
-        std::printf("[game] scheduled grenades: %s, costing %s soft\n",
-                    Text(At(Script::Content::HangarScheduledGrenadePath, "Counter")).c_str(),
-                    Text(At(Script::Content::HangarScheduledGrenadePath, "Price")).c_str());
-    });
+    // One grenade and one aid kit for the next battle.
+    for (const auto& [what, path] :
+         {std::pair{"grenades", HangarScheduledGrenadePath}, std::pair{"aid kits", HangarScheduledAidPath}}) {
+        const std::string widget = path;
+        const std::string name = what;
+        Add(
+            "schedule " + name, [this, widget] { _ui.Click(At(widget.c_str(), "ButtonAdd")); },
+            [this] { return Ready(); });
+        Add("read the scheduled " + name, [this, widget, name] {
+            std::printf("[game] scheduled %s: %s, costing %s soft\n", name.c_str(),
+                        Text(At(widget.c_str(), "Counter")).c_str(),
+                        Text(At(widget.c_str(), "Price")).c_str());
+        });
+    }
 
     Add("the header at the end", [this] { ReportHeader("at the end"); });
 }
