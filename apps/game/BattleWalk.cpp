@@ -42,8 +42,10 @@ constexpr double HealPauseSeconds = 3.0;
 // Out of sight this long, a magazine that is not full is topped up.
 constexpr double TopUpAfterSeconds = 2.0;
 constexpr float ChestHeight = 1.2f;
-// Online, the other player's soldier comes onto the field within this.
-constexpr double OpponentWaitSeconds = 90.0;
+// Online, another player's soldier comes onto the field within this when the walk needs one; a walk that
+// also takes the room's bots waits the shorter time.
+constexpr double PlayerWaitSeconds = 90.0;
+constexpr double PlayerOrBotsWaitSeconds = 20.0;
 
 bool OwnedHere(const CharacterDependencies& character) {
     return character.IsMine();
@@ -51,8 +53,8 @@ bool OwnedHere(const CharacterDependencies& character) {
 
 }  // namespace
 
-BattleWalk::BattleWalk(engine::Runtime& runtime, BattleOutcome& outcome, bool online)
-    : Walk(runtime, "battle"), _pilot(runtime), _outcome(outcome), _online(online) {
+BattleWalk::BattleWalk(engine::Runtime& runtime, BattleOutcome& outcome, Opponent opponent)
+    : Walk(runtime, "battle"), _pilot(runtime), _outcome(outcome), _opponent(opponent) {
     Build();
 }
 
@@ -199,7 +201,7 @@ void BattleWalk::Build() {
                                                     Script::Enums::ToString(battle->PlayersCount());
             std::string where = "offline";
             if (const auto* client = engine::realtime::RealtimeClient::TryInstance();
-                _online && client != nullptr && client->InRoom()) {
+                _opponent != Opponent::Anyone && client != nullptr && client->InRoom()) {
                 where = "online in room " + client->RoomName() + " as actor " +
                         std::to_string(client->LocalActorNumber()) +
                         (client->IsMasterClient() ? " (master)" : "");
@@ -218,20 +220,30 @@ void BattleWalk::Build() {
             return true;
         },
         60.0);
-    if (_online) {
+    if (_opponent != Opponent::Anyone) {
+        const bool needed = _opponent == Opponent::Player;
         AddWhile(
             "the other player", [] {}, [this] { _pilot.Stand(); },
-            [this] {
+            [this, needed] {
                 if (Shown(MatchResultWinPath) || Shown(MatchResultLosePath)) {
-                    Fail("the other player did not come before the match ended");
-                    return false;
+                    if (needed) {
+                        Fail("the other player did not come before the match ended");
+                    }
+                    return !needed;
                 }
                 const auto enemies = _pilot.Enemies();
-                return std::ranges::any_of(enemies, [](const CharacterDependencies* enemy) {
-                    return !enemy->isBot && !OwnedHere(*enemy);
-                });
+                if (std::ranges::any_of(enemies, [](const CharacterDependencies* enemy) {
+                        return !enemy->isBot && !OwnedHere(*enemy);
+                    })) {
+                    return true;
+                }
+                if (!needed && StepSeconds() > PlayerOrBotsWaitSeconds) {
+                    std::printf("[game] battle: no other player came; the room's bots are the enemy\n");
+                    return true;
+                }
+                return false;
             },
-            OpponentWaitSeconds);
+            needed ? PlayerWaitSeconds : PlayerOrBotsWaitSeconds + 1.0);
     }
     AddWhile(
         "the fight", [] {}, [this] { Fight(); },

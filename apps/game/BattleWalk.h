@@ -22,11 +22,20 @@ struct BattleOutcome {
 // Autoplay's battle, fought with the HUD as a player fights it: towards the nearest enemy over the
 // walkable ground, aiming once close, firing while the sights are on him, reloading an empty magazine, one
 // grenade thrown at his distance, first aid when hurt; then the result window and the way back to the
-// hangar. Online it first waits at its spawn until the other player's soldier is on the field. Every hit
+// hangar. Online it first waits at its spawn for another player's soldier on the field. Every hit
 // a soldier takes is a "[game] hit: ..." line, so two clients of one match can be compared.
 class BattleWalk : public Walk {
   public:
-    BattleWalk(engine::Runtime& runtime, BattleOutcome& outcome, bool online);
+    enum class Opponent {
+        // Offline: the bots of the map.
+        Anyone,
+        // Online: another player, waited for a while; the room's bots when nobody comes.
+        PlayerOrBots,
+        // Online: another player; the walk fails when nobody comes.
+        Player,
+    };
+
+    BattleWalk(engine::Runtime& runtime, BattleOutcome& outcome, Opponent opponent);
 
   protected:
     void Observe() override;
@@ -47,7 +56,7 @@ class BattleWalk : public Walk {
 
     SoldierPilot _pilot;
     BattleOutcome& _outcome;
-    bool _online;
+    Opponent _opponent;
     // Every soldier seen on the field by its object's instance id.
     std::map<int, Seen> _seen;
     bool _aimingReported = false;

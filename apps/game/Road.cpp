@@ -202,8 +202,12 @@ std::unique_ptr<Walk> Road::WalkFor(const std::string& scene) {
         // The launch noted the balances before it; the rest is this battle's.
         _outcome.mode.clear();
         _outcome.result.clear();
-        return std::make_unique<BattleWalk>(_runtime, _outcome,
-                                            Script::Managers::GameState::IsOnlineBattle());
+        BattleWalk::Opponent opponent = BattleWalk::Opponent::Anyone;
+        if (Script::Managers::GameState::IsOnlineBattle()) {
+            opponent = _options.autoplayOpponent == "player" ? BattleWalk::Opponent::Player
+                                                             : BattleWalk::Opponent::PlayerOrBots;
+        }
+        return std::make_unique<BattleWalk>(_runtime, _outcome, opponent);
     }
     return nullptr;
 }

@@ -157,9 +157,30 @@ TEST_F(OnlineMatchTest, TwoGamesPlayOneMatchInOneRoomAndSeeTheSameHits) {
         << Logs();
 }
 
-// Alone in its room the first player waits for an opponent that never comes: the step runs out of time
-// and the run fails, saying which step.
+// Alone in its room, a player who needs an opponent waits for one that never comes: the step runs out of
+// time (or the room's bot ends the match first) and the run fails, saying which step.
 TEST_F(OnlineMatchTest, AnOpponentThatNeverComesFailsTheRunWithTheStep) {
+    BackendProcess backend;
+    backend.Start();
+    RealtimeProcess realtime;
+    realtime.Start();
+    _games[0].Start(
+        {GAME_EXECUTABLE, "--backend", backend.BaseUrl(), "--realtime", realtime.Address(), "--data-dir",
+         _folder + "/alone", "--seed", "5", "--max-seconds", "400", "--autoplay", "--earlier-offline-game",
+         "--autoplay-straight-to-battle", "--autoplay-opponent", "player"},
+        _folder + "/alone.log", {"GAME_BACKEND_API_KEY=" + backend.ApiKey()});
+    const int status = _games[0].Wait(120s);
+    const std::string log = _games[0].LogSinceStart();
+    EXPECT_EQ(status, 1) << log;
+    // Within its time, or when the match ended first (the bot of the room got the waiting soldier).
+    EXPECT_NE(log.find("[game] battle: the other player did not "), std::string::npos) << log;
+    EXPECT_NE(log.find("game: battle: the other player did not "), std::string::npos) << log;
+    EXPECT_TRUE(LinesStartingWith(log, "[game] won: ").empty()) << log;
+}
+
+// The room server's address is enough for a lone player: after its wait the room's bot is the enemy,
+// the match is fought and the road ends in the hangar.
+TEST_F(OnlineMatchTest, ALonePlayerFightsTheRoomsBotAfterItsWait) {
     BackendProcess backend;
     backend.Start();
     RealtimeProcess realtime;
@@ -170,11 +191,16 @@ TEST_F(OnlineMatchTest, AnOpponentThatNeverComesFailsTheRunWithTheStep) {
                     _folder + "/alone.log", {"GAME_BACKEND_API_KEY=" + backend.ApiKey()});
     const int status = _games[0].Wait(120s);
     const std::string log = _games[0].LogSinceStart();
-    EXPECT_EQ(status, 1) << log;
-    // Within its time, or when the match ended first (the bot of the room got the waiting soldier).
-    EXPECT_NE(log.find("[game] battle: the other player did not "), std::string::npos) << log;
-    EXPECT_NE(log.find("game: battle: the other player did not "), std::string::npos) << log;
-    EXPECT_TRUE(LinesStartingWith(log, "[game] won: ").empty()) << log;
+    ASSERT_EQ(status, 0) << log;
+    const MatchReport report = ReadReport(log);
+    EXPECT_TRUE(report.master) << log;
+    EXPECT_EQ(LinesStartingWith(log, "[game] battle: no other player came; ").size(), 1u) << log;
+    EXPECT_TRUE(report.seenActors.empty()) << log;
+    EXPECT_FALSE(LinesStartingWith(log, "[game] hit: enemy bot ").empty() &&
+                 LinesStartingWith(log, "[game] hit: own soldier, ").empty())
+        << log;
+    EXPECT_EQ(report.won.rfind(report.result + " in TeamMatch OneXOne; ", 0), 0u) << log;
+    EXPECT_EQ(realtime.Log().find("closed") != std::string::npos, true) << realtime.Log();
 }
 
 }  // namespace
