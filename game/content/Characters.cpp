@@ -24,6 +24,7 @@
 #include "engine/ui/Image.h"
 #include "game/battle/bots/BotAi.h"
 #include "game/battle/bots/OnBotCharacterDead.h"
+#include "game/battle/camera/CameraFacingBillboard.h"
 #include "game/battle/character/CharacterActivity.h"
 #include "game/battle/character/CharacterAimToUi.h"
 #include "game/battle/character/CharacterDependencies.h"
@@ -181,6 +182,7 @@ void BuildHealthBar(GameObject& root) {
     GameObject& canvasObject = GameObject::CreateUi("HealthBar", &root.GetTransform());
     canvasObject.GetTransform().SetLocalPosition({0.f, SoldierHeight + 0.3f, 0.f});
     canvasObject.AddComponent<engine::ui::Canvas>().SetRenderMode(engine::ui::RenderMode::WorldSpace);
+    canvasObject.AddComponent<Utils::CameraFacingBillboard>().setMainCameraForCanvas = true;
     GameObject& bar = GameObject::CreateUi("Bar", &canvasObject.GetTransform());
     bar.SetActive(false);
     auto& view = canvasObject.AddComponent<CharacterView::CharacterViewHeathBar>();

@@ -14,6 +14,7 @@
 #include "game/battle/flow/SceneLoader.h"
 #include "game/content/BattleHud.h"
 #include "game/content/BattleMenus.h"
+#include "game/content/BattleView.h"
 #include "game/content/Combat.h"
 #include "game/content/MapObjects.h"
 #include "game/content/Tutorial.h"
@@ -61,6 +62,7 @@ bool BuildMapScene(const std::string& sceneName, MapContent content) {
     }
     GameObject::Create(AdaptiveQualityObjectName).AddComponent<Utils::AdaptiveQuality>();
     BuildBattleHud();
+    BuildBattleView();
     // Without its points a spawner cannot start a match, so a map that failed to load gets none.
     if (loaded && IsBattleMap(sceneName)) {
         BuildMatchObjects();

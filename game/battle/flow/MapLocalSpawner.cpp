@@ -15,11 +15,13 @@
 #include "engine/realtime/RealtimeClient.h"
 #include "engine/realtime/Teams.h"
 #include "engine/rx/Streams.h"
+#include "game/battle/camera/CameraController.h"
 #include "game/battle/character/CharacterDependencies.h"
 #include "game/battle/flow/ActiveCharactersManager.h"
 #include "game/battle/flow/GameState.h"
 #include "game/battle/flow/SceneLoader.h"
 #include "game/battle/flow/TeamManager.h"
+#include "game/battle/hud/TimerCaptureFlagPanelLocator.h"
 #include "game/battle/view/CharacterViewInstaller.h"
 #include "game/content/Characters.h"
 #include "game/data/catalogue/SkinStorage.h"
@@ -44,6 +46,14 @@ Enums::MatchMode CurrentMode() {
 Enums::Team PlayerTeam() {
     const Data::BattleInfo* battle = CurrentBattle();
     return battle == nullptr ? Enums::Team::None : battle->PlayerTeam();
+}
+
+// Maps built without their battle view (work that places its own soldiers) have no battle camera; the
+// soldier is then simply not followed.
+void FollowWithBattleCamera(engine::GameObject& player) {
+    if (Utils::CameraController* camera = Utils::CameraController::Main()) {
+        camera->SetTarget(player.GetTransform());
+    }
 }
 
 void CollectChildren(std::string_view rootName, std::vector<engine::Transform*>& into) {
@@ -127,6 +137,9 @@ void MapLocalSpawner::Start() {
                 }
             });
         OnTimeLeftChanged(battle->MatchLength());
+    }
+    if (Ui::Battle::Hud::TimerCaptureFlagPanelLocator::instance) {
+        Ui::Battle::Hud::TimerCaptureFlagPanelLocator::instance->SetShow(mode);
     }
 
     if (!GameState::IsInRoom()) {
@@ -291,6 +304,7 @@ void MapLocalSpawner::SpawnMainPlayerOffline(int pointIndex) {
     engine::GameObject* player =
         SpawnCharacter(Content::MainPlayerTemplate, pointIndex, *slot, PlayerTeam(), false, false);
     if (player != nullptr) {
+        FollowWithBattleCamera(*player);
         RotatePlayerToCloserEnemy(*player, PlayerTeam());
     }
 }
@@ -347,6 +361,7 @@ void MapLocalSpawner::SpawnMainPlayerWhenTeamKnown(int pointIndex) {
     if (auto* view = player->GetComponent<engine::realtime::NetworkView>()) {
         lastMainPlayerViewId = view->ViewId();
     }
+    FollowWithBattleCamera(*player);
     RotatePlayerToCloserEnemy(*player, PlayerTeam());
 }
 
@@ -478,7 +493,10 @@ void MapLocalSpawner::CheckInternet() {
 }
 
 void MapLocalSpawner::OnTimeLeftChanged(std::uint32_t timeLeft) {
-    // The flag-capture HUD panel shows the time once it is built; the decision needs only the score.
+    if (auto& panel = Ui::Battle::Hud::TimerCaptureFlagPanelLocator::instance) {
+        panel->SetShow(CurrentMode());
+        panel->SetValues(timeLeft);
+    }
     if (timeLeft != 0 || CurrentMode() != Enums::MatchMode::CaptureFlagTeam) {
         return;
     }

@@ -27,7 +27,7 @@ class TeamFlagScore {
     // 0 for a team without points.
     float GetTeamPoints(Enums::Team team) const;
 
-    // The team that scored last, until the flag is lost. Nothing reads it.
+    // The team that scored last, until the flag is lost; the flag-capture panel shows it.
     std::optional<Enums::Team> TeamWithFlag;
 
   private:

@@ -1,5 +1,6 @@
 #include "game/battle/hud/UiShowDamageValue.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -16,17 +17,22 @@ namespace Script::Ui::Battle::Hud {
 namespace {
 
 // Channels are cut, not rounded, when stored: rounding would give back the same 8-bit value once a
-// channel's step per frame falls under half a unit, and a number would hang half-faded on the screen.
+// channel's step per frame falls under half a unit.
 std::uint8_t Channel8(float value) {
     return static_cast<std::uint8_t>(engine::Mathf::Clamp01(value) * 255.f);
 }
 
+// One frame of the fade, stored as an 8-bit colour. The alpha always drops by at least one unit: a frame
+// that moves it by less (a paused clock, very short frames) would otherwise store it unchanged, and a
+// number would hang on the screen for as long as such frames come.
 engine::Color FadeTowardTransparent(engine::Color color, float t) {
     const engine::Color clear = engine::Color::Clear();
+    const std::uint8_t alpha = engine::Color32::FromColor(color).a;
+    const std::uint8_t lowered = alpha == 0 ? 0 : static_cast<std::uint8_t>(alpha - 1);
     const engine::Color32 stored(Channel8(engine::Mathf::Lerp(color.r, clear.r, t)),
                                  Channel8(engine::Mathf::Lerp(color.g, clear.g, t)),
                                  Channel8(engine::Mathf::Lerp(color.b, clear.b, t)),
-                                 Channel8(engine::Mathf::Lerp(color.a, clear.a, t)));
+                                 std::min(Channel8(engine::Mathf::Lerp(color.a, clear.a, t)), lowered));
     return stored.ToColor();
 }
 

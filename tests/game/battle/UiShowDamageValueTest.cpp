@@ -147,6 +147,34 @@ TEST_F(UiShowDamageValueTest, ANumberRisesAndFadesUntilItIsTransparentThenStays)
     EXPECT_EQ(label.GetColor().a, 0.f);
 }
 
+// Frames that move the alpha by less than one 8-bit unit (a stopped clock, very short frames) still
+// lower it by one, so a number never hangs on the screen.
+TEST_F(UiShowDamageValueTest, TheFadeEndsEvenWhenFramesBarelyMoveTheClock) {
+    for (const float timeScale : {0.f, 1e-6f}) {
+        engine::Time::SetTimeScale(timeScale);
+        UiShowDamageValue& numbers = Numbers(1);
+        numbers.ShowDamage({0.f, 2.f, 5.f}, 25, false);
+        const Text& label = Label(numbers, 0);
+        ASSERT_EQ(Colour(label).a, 255) << timeScale;
+
+        int frames = 0;
+        int alpha = 255;
+        while (numbers.IsAnimating(0) && frames < 300) {
+            Frames();
+            ++frames;
+            const int now = Colour(label).a;
+            ASSERT_LT(now, alpha) << "frame " << frames << " at time scale " << timeScale;
+            alpha = now;
+        }
+        EXPECT_FALSE(numbers.IsAnimating(0)) << "the fade must end at time scale " << timeScale;
+        EXPECT_LE(frames, 255) << timeScale;
+        EXPECT_EQ(label.GetColor().a, 0.f) << timeScale;
+        engine::Objects::Destroy(numbers.GetGameObject());
+        Frames();
+    }
+    engine::Time::SetTimeScale(1.f);
+}
+
 TEST_F(UiShowDamageValueTest, WithoutLabelsOrCameraNothingIsShownAndTheReasonIsLogged) {
     {
         UiShowDamageValue& numbers = Numbers(0);
