@@ -7,6 +7,7 @@
 #include "engine/core/RectTransform.h"
 #include "engine/core/Resources.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/battle/controls/AbstractTouchAreaForLook.h"
@@ -166,7 +167,7 @@ void BuildCounters(GameObject& root) {
     auto& ringImage = ring.AddComponent<engine::ui::Image>();
     ringImage.SetType(Type::Filled);
     ringImage.SetRaycastTarget(false);
-    reload.AddComponent<ReloadingProgressLocator>().progress = ringImage;
+    reload.AddComponent<ReloadingProgressLocator>();
 }
 
 }  // namespace
@@ -209,6 +210,8 @@ GameObject& CreateTouchControls(engine::Transform* parent) {
 }
 
 GameObject& BuildBattleHud() {
+    // The buttons hear fingers only through an event system; the map scene replaces the hangar's.
+    GameObject::Create(BattleHudPaths::EventSystem).AddComponent<engine::ui::EventSystem>();
     GameObject& root = GameObject::CreateUi(BattleHudPaths::Canvas);
     BuildTouchControls(root);
     // After the touch areas, so the buttons lie over them.

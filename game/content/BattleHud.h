@@ -12,6 +12,8 @@ namespace Script::Content {
 // buttons and his counters. Paths are from the scene root, as the UI driver names objects.
 namespace BattleHudPaths {
 inline constexpr const char* Canvas = "BattleHud";
+// The map scene's event system, built beside the canvas.
+inline constexpr const char* EventSystem = "EventSystem";
 
 // The touch controls: the left half moves the soldier, the right half turns him.
 inline constexpr const char* MoveArea = "BattleHud/MoveArea";
@@ -41,7 +43,8 @@ inline constexpr const char* ReloadProgress = "BattleHud/ReloadProgress";
 inline constexpr const char* ReloadProgressRing = "BattleHud/ReloadProgress/Ring";
 }  // namespace BattleHudPaths
 
-// Builds the battle HUD at the root of the scene being built (or the active one) and answers its canvas.
+// Builds the battle HUD and its event system at the root of the scene being built (or the active one) and
+// answers its canvas.
 engine::GameObject& BuildBattleHud();
 
 // The movement stick, the look area and the damage numbers under `root` (which carries the canvas).

@@ -1,5 +1,7 @@
 #include "game/battle/hud/ReloadingProgressLocator.h"
 
+#include <vector>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Image.h"
@@ -12,6 +14,11 @@ bool ReloadingProgressLocator::HaveInstance = false;
 void ReloadingProgressLocator::Awake() {
     instance = this;
     HaveInstance = true;
+    if (!progress) {
+        const std::vector<engine::ui::Image*> images =
+            GetGameObject().GetComponentsInChildren<engine::ui::Image>(true);
+        progress = images.empty() ? nullptr : images.front();
+    }
     if (!progress) {
         engine::Log::Error("[ReloadingProgressLocator] No progress image on {0}.", GetGameObject().Name());
         return;

@@ -16,7 +16,7 @@ class ReloadingProgressLocator : public engine::Component {
     // Whether a ring is in the scene (set when it wakes, cleared when it is destroyed).
     static bool HaveInstance;
 
-    // Editor-set: the ring's image, a child of this object.
+    // Editor-set: the ring's image; the first image of this object or its children when left empty.
     engine::Ref<engine::ui::Image> progress;
 
     // The ring's fill, written only when it differs.
