@@ -61,8 +61,8 @@ bool BuildMapScene(const std::string& sceneName, MapContent content) {
         return loaded;
     }
     GameObject::Create(AdaptiveQualityObjectName).AddComponent<Utils::AdaptiveQuality>();
-    BuildBattleHud();
     BuildBattleView();
+    BuildBattleHud();
     // Without its points a spawner cannot start a match, so a map that failed to load gets none.
     if (loaded && IsBattleMap(sceneName)) {
         BuildMatchObjects();

@@ -14,6 +14,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/battle/flow/MapLocalSpawner.h"
+#include "game/content/BattleHud.h"
 #include "game/content/Characters.h"
 #include "game/content/Maps.h"
 #include "game/tutorial/CompleteTutorialTrigger.h"
@@ -129,13 +130,34 @@ void Stretch(GameObject& object) {
     rect.SetSizeDelta({0.f, 0.f});
 }
 
+// Lays `hint` over the HUD object at `hudPath` (both canvases cover the screen), or keeps `fallback`'s
+// box when the scene has no HUD.
+void CoverHudObject(GameObject& hint, const char* hudPath, Vector2 fallbackAnchor, Vector2 fallbackPosition) {
+    engine::RectTransform& rect = *hint.GetRectTransform();
+    rect.SetBox(fallbackAnchor, fallbackPosition, {200.f, 200.f});
+    const std::string_view path(hudPath);
+    const std::size_t slash = path.find('/');
+    GameObject* hud = GameObject::Find(path.substr(0, slash));
+    engine::Transform* found = hud == nullptr ? nullptr : hud->GetTransform().Find(path.substr(slash + 1));
+    const engine::RectTransform* target =
+        found == nullptr ? nullptr : found->GetGameObject().GetRectTransform();
+    if (target == nullptr) {
+        return;
+    }
+    rect.SetAnchorMin(target->AnchorMin());
+    rect.SetAnchorMax(target->AnchorMax());
+    rect.SetPivot(target->Pivot());
+    rect.SetAnchoredPosition(target->AnchoredPosition());
+    rect.SetSizeDelta(target->SizeDelta());
+}
+
 struct TutorialCanvas {
     GameObject* messageBox = nullptr;
     engine::ui::Text* messageText = nullptr;
 };
 
-// The message box in the upper middle, the aim hint over the aim button (lower right, above the fire
-// button) and the reload hint over the reload button (lower right, left of the fire button).
+// The message box in the upper middle, the aim hint over the HUD's aim button with a fader over the
+// rest of the screen, and the reload hint over the HUD's reload button. Built after the HUD.
 TutorialCanvas BuildTutorialCanvas() {
     GameObject& root = GameObject::CreateUi(TutorialCanvasName);
     root.AddComponent<engine::ui::Canvas>().SetSortingOrder(TutorialCanvasSortingOrder);
@@ -160,13 +182,13 @@ TutorialCanvas BuildTutorialCanvas() {
     GameObject& fader = GameObject::CreateUi("Fader", &aiming.GetTransform());
     Stretch(fader);
     GameObject& button = GameObject::CreateUi("Button", &aiming.GetTransform());
-    button.GetRectTransform()->SetBox({1.f, 0.f}, {-200.f, 420.f}, {200.f, 200.f});
+    CoverHudObject(button, BattleHudPaths::AimButton, {1.f, 0.f}, {-410.f, 120.f});
     auto& hint = aiming.AddComponent<Tutorial::ShowSolutionAimingButton>();
     hint._faderImage = AddPicture(fader, {0.f, 0.f, 0.f, 0.5f});
     hint._buttonImage = AddPicture(button, {1.f, 0.9f, 0.3f, 0.8f});
 
     GameObject& reloading = GameObject::CreateUi("ReloadingHint", &root.GetTransform());
-    reloading.GetRectTransform()->SetBox({1.f, 0.f}, {-420.f, 200.f}, {200.f, 200.f});
+    CoverHudObject(reloading, BattleHudPaths::ReloadButton, {1.f, 0.f}, {-140.f, 420.f});
     reloading.AddComponent<engine::Animator>().SetController(HintController());
     AddPicture(reloading, {1.f, 0.9f, 0.3f, 0.8f});
     reloading.AddComponent<Tutorial::ShowSolutionReloadingButton>();

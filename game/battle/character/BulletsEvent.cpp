@@ -40,8 +40,8 @@ void BulletsEvent::OnParticleCollision(engine::GameObject& other) {
     }
     if (Weapons::ExplosibleObject* prop = other.GetComponent<Weapons::ExplosibleObject>()) {
         prop->HitObject(ownerViewId, _isOffineAndMainPlayer);
-    }
-    if (Tutorial::HitableObjectTutorial* target = other.GetComponent<Tutorial::HitableObjectTutorial>()) {
+    } else if (Tutorial::HitableObjectTutorial* target =
+                   other.GetComponent<Tutorial::HitableObjectTutorial>()) {
         target->HitObject();
     }
 }

@@ -20,6 +20,7 @@
 #include "game/battle/flow/PickableObject.h"
 #include "game/content/GameContent.h"
 #include "game/content/Maps.h"
+#include "game/tutorial/HitableObjectTutorial.h"
 
 namespace Script::Content {
 namespace {
@@ -108,10 +109,15 @@ TEST_P(MapSceneTest, HoldsTheSceneContract) {
     }
 
     // Characters and pick-ups carry "Shootable" and "Pickable"; a map object with either would be
-    // taken for one. The pick-up pools' own instances are pick-ups.
+    // taken for one. The pick-up pools' own instances are pick-ups, and the tutorial's targets take
+    // bullets as characters do.
     for (GameObject* object : AllObjects()) {
         if (object->GetComponent<Managers::PickableObject>() != nullptr) {
             EXPECT_TRUE(object->CompareTag("Pickable")) << object->Name();
+            continue;
+        }
+        if (object->GetComponent<Tutorial::HitableObjectTutorial>() != nullptr) {
+            EXPECT_TRUE(object->CompareTag("Shootable")) << object->Name();
             continue;
         }
         EXPECT_FALSE(object->CompareTag("Shootable")) << object->Name();

@@ -6,8 +6,10 @@
 #include "engine/anim/Animator.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/testing/UiDriver.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/content/BattleHud.h"
 #include "game/foundation/LocalizationManager.h"
 #include "game/tutorial/HitTargetsTutorialController.h"
 #include "game/tutorial/HitableObjectTutorial.h"
@@ -141,6 +143,40 @@ TEST_F(TutorialMapTest, TheMessageShowsWhileThePlayerStandsBeforeTheClosedBarrie
     Target(Upper).HitObject();
     Target(Lower).HitObject();
     EXPECT_FALSE(message.ActiveInHierarchy()) << "the opening barrier takes the zone and its box away";
+}
+
+}  // namespace
+}  // namespace tutorial_testing
+
+namespace tutorial_testing {
+namespace {
+
+struct HintCase {
+    const char* hint;
+    const char* hudButton;
+};
+
+TEST_F(TutorialMapTest, TheHintsLieOverTheHudButtonsAndLetTheirPressesThrough) {
+    engine::testing::UiDriver ui(_runtime.Get());
+    const HintCase cases[] = {
+        {Script::Content::TutorialAimingHintButtonPath, Script::Content::BattleHudPaths::AimButton},
+        {Script::Content::TutorialReloadingHintPath, Script::Content::BattleHudPaths::ReloadButton}};
+    for (const HintCase& c : cases) {
+        SCOPED_TRACE(c.hint);
+        const engine::Rect hint = ui.Find(c.hint).GetRectTransform()->WorldRect();
+        const engine::Rect button = ui.Find(c.hudButton).GetRectTransform()->WorldRect();
+        EXPECT_FLOAT_EQ(hint.x, button.x);
+        EXPECT_FLOAT_EQ(hint.y, button.y);
+        EXPECT_FLOAT_EQ(hint.width, button.width);
+        EXPECT_FLOAT_EQ(hint.height, button.height);
+    }
+    // With the aim hint and its fader shown, the aim button still takes the press under them.
+    Target(Lower).HitObject();
+    ASSERT_TRUE(GameObject::Find(Script::Content::TutorialCanvasName)->ActiveInHierarchy());
+    ASSERT_FALSE(Hub().IsAiming.Value());
+    ASSERT_NO_THROW(ui.Click(Script::Content::BattleHudPaths::AimButton));
+    _runtime.StepFrames(2);
+    EXPECT_TRUE(Hub().IsAiming.Value());
 }
 
 }  // namespace
