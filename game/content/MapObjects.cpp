@@ -79,6 +79,9 @@ void PlaceMapObjects(const std::vector<GameObject*>& roots) {
     trigger.SetRadius(3.f);
     trigger.SetHeight(6.f);
     bird.AddComponent<Managers::BirdObject>();
+
+    // Lifted a little: it settles onto the ground under its own body.
+    PlaceRunningAnimal(parent, anchor + engine::Vector3{0.f, 0.5f, -1.f});
 }
 
 GameObject& PlaceRunningAnimal(engine::Transform& parent, engine::Vector3 position) {

@@ -18,12 +18,11 @@ inline constexpr const char* NewPlayerSignName = "NewPlayerSign";
 inline constexpr const char* RunningAnimalName = "RunningChicken";
 inline constexpr const char* BirdName = "Bird";
 
-// Places the map's own objects (mode-only banners, the sign for new players and a bird) beside the spawn
-// points of `roots`, the map's loaded root objects.
+// Places the map's own objects (mode-only banners, the sign for new players, a bird and a running animal)
+// beside the spawn points of `roots`, the map's loaded root objects.
 void PlaceMapObjects(const std::vector<engine::GameObject*>& roots);
 
-// A running animal under `parent`. Not placed by PlaceMapObjects: each path it picks takes a draw from
-// the game's one random sequence, which the seeded whole-battle runs are tuned to.
+// A running animal under `parent`; it draws its paths from a random sequence of its own.
 engine::GameObject& PlaceRunningAnimal(engine::Transform& parent, engine::Vector3 position);
 
 }  // namespace Script::Content

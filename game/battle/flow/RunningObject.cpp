@@ -1,10 +1,12 @@
 #include "game/battle/flow/RunningObject.h"
 
 #include <cmath>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
+#include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavMesh.h"
@@ -20,6 +22,7 @@ void RunningObject::Start() {
         engine::Log::Error("[RunningObject] {0} has no rigid body to move.", Name());
         return;
     }
+    _random.Seed(engine::Random::Seed() ^ SequenceSalt);
     const int walkable = engine::NavMesh::GetAreaFromName("Walkable");
     _walkableNavigationArea = walkable >= 0 ? 1 << walkable : 0;
     ChoosePath();
@@ -38,7 +41,10 @@ void RunningObject::ChoosePath() {
         engine::Log::Error("[RunningObject] MapLocalSpawner instance is null.");
         return;
     }
-    engine::Transform* target = spawner->GetRandomSpawnPointAsNavigationTarget();
+    const std::vector<engine::Transform*>& points = spawner->spawnPoint;
+    engine::Transform* target =
+        points.empty() ? nullptr
+                       : points[static_cast<std::size_t>(_random.Range(0, static_cast<int>(points.size())))];
     if (target == nullptr) {
         // No common spawn point on this map: nothing to run to, so the animal stands until one exists.
         _path.ClearCorners();

@@ -15,6 +15,7 @@
 #include "game/foundation/VardleButtonBase.h"
 #include "game/hangar/BattleButton.h"
 #include "game/hangar/BattleButtonV2.h"
+#include "game/hangar/UiScreenBattleMenu.h"
 #include "tests/game/hangar/HangarSceneTest.h"
 
 namespace {
@@ -284,6 +285,17 @@ TEST_F(BattleLaunchTest, PressingAModeButtonStoresItAndRedrawsDescriptionPreview
     }
 }
 
+TEST_F(BattleLaunchTest, TheMainMenusModeLabelShowsTheChoiceOnTheWayBack) {
+    OpenHangar();
+    EXPECT_EQ(Text(Paths::HangarBattleModeLabelPath),
+              MatchModeExtensions::GetMatchModeButtonLocalizedName(SelectedBattleMode::Random));
+    OpenBattleMenu();
+    _ui.Click(Paths::HangarBattleMenuCaptureFlagPath);
+    BackToMainMenu();
+    EXPECT_EQ(Text(Paths::HangarBattleModeLabelPath),
+              MatchModeExtensions::GetMatchModeButtonLocalizedName(SelectedBattleMode::CaptureFlag));
+}
+
 TEST_F(BattleLaunchTest, TheMenuShowsTheStoredChoiceWhenItOpens) {
     StoreChoice(MatchMode::DeathMatch, PlayersCount::EightXEight, SelectedBattleMode::DeathMatch);
     OpenHangar();
@@ -360,6 +372,40 @@ TEST_F(BattleLaunchTest, TheFirstVersionButtonDrawsItsRandomBattleOnceAtItsStart
     ASSERT_TRUE(BattleStarted());
     EXPECT_EQ(GameState::CurrentBattleInfo->MatchMode(), MatchMode::CaptureFlagTeam);
     EXPECT_EQ(GameState::CurrentBattleInfo->PlayersCount(), PlayersCount::OneXOne);
+}
+
+TEST_F(BattleLaunchTest, TheFirstVersionMenuHidesTheSwitchedOffModesAndShowsAllWithoutSettings) {
+    using Script::Profile::FightSettings;
+    using Script::Ui::Screens::HangarUiScreens::UiScreenBattleMenu;
+    OpenHangar();
+    engine::GameObject& root = _ui.Find(Paths::HangarRootName);
+    engine::GameObject& screenObject = engine::GameObject::CreateUi("FirstBattleMenu", &root.GetTransform());
+    screenObject.SetActive(false);
+    auto& screen = screenObject.AddComponent<UiScreenBattleMenu>();
+    const char* names[] = {"Random", "OneXOne", "ThreeXThree", "EightXEight", "Deathmatch", "CaptureFlag"};
+    engine::Ref<engine::GameObject>* fields[] = {
+        &screen.RandomBattleButton,      &screen.OneXOneBattleButton,    &screen.ThreeXThreeBattleButton,
+        &screen.EightXEightBattleButton, &screen.DeathmatchBattleButton, &screen.CaptureFlagBattleButton};
+    for (int i = 0; i < 6; ++i) {
+        *fields[i] = engine::GameObject::CreateUi(names[i], &screenObject.GetTransform());
+    }
+    const auto shown = [&] {
+        std::string text;
+        for (const char* name : names) {
+            text += Shown(std::string(Paths::HangarRootName) + "/FirstBattleMenu/" + name) ? "1" : "0";
+        }
+        return text;
+    };
+
+    ProjectPrefsV2::Settings::SetIsLoaded(true);
+    ProjectPrefsV2::Settings::SetFights(
+        std::vector<FightSettings>{{PlayersCount::ThreeXThree, false}, {PlayersCount::DeathMatch, false}});
+    screen.Show();
+    EXPECT_EQ(shown(), "110101");
+
+    ProjectPrefsV2::Settings::SetIsLoaded(false);
+    screen.Show();
+    EXPECT_EQ(shown(), "111111");
 }
 
 }  // namespace

@@ -66,11 +66,8 @@ TEST(MapObjectsBattleTest, TheAnimalRunsItsPathsBetweenSpawnPoints) {
     OfflineBattle battle(OfflineBattleSettings{.map = "Egypet_MP_Map"});
     ASSERT_TRUE(battle.Start()) << battle.Error();
     battle.Step();
-    const engine::Transform* firstPoint = Script::Managers::MapLocalSpawner::instance->spawnPoint.front();
-    GameObject* animal =
-        &Content::PlaceRunningAnimal(GameObject::Find(Content::MapObjectsRootName)->GetTransform(),
-                                     firstPoint->Position() + engine::Vector3{0.f, 0.5f, -1.f});
-    battle.Step();
+    GameObject* animal = GameObject::Find(Content::RunningAnimalName);
+    ASSERT_NE(animal, nullptr) << "the map placed no running animal";
     auto* runner = animal->GetComponent<Script::Managers::RunningObject>();
     ASSERT_NE(runner, nullptr);
     ASSERT_GE(runner->Path().CornerCount(), 2) << "no path to a spawn point";
@@ -108,6 +105,20 @@ TEST(MapObjectsBattleTest, TheAnimalRunsItsPathsBetweenSpawnPoints) {
                             << animal->GetTransform().Position().z << " from " << start.x << ", " << start.y
                             << ", " << start.z << " after " << battle.GameSeconds() << " s";
     EXPECT_GT((animal->GetTransform().Position() - start).SqrMagnitude(), 4.f);
+}
+
+TEST(MapObjectsBattleTest, TheSameSeedRunsTheAnimalTheSameWay) {
+    const auto firstPathEnd = [](std::uint32_t seed) {
+        OfflineBattle battle(OfflineBattleSettings{.map = "Egypet_MP_Map", .seed = seed});
+        EXPECT_TRUE(battle.Start()) << battle.Error();
+        battle.Step();
+        auto* runner =
+            GameObject::Find(Content::RunningAnimalName)->GetComponent<Script::Managers::RunningObject>();
+        EXPECT_GE(runner->Path().CornerCount(), 2);
+        return runner->Path().CornerCount() > 0 ? runner->Path().Corners().back() : engine::Vector3{};
+    };
+    const engine::Vector3 first = firstPathEnd(21);
+    EXPECT_EQ(firstPathEnd(21), first);
 }
 
 TEST(MapObjectsBattleTest, ABirdFliesOffWhenASoldierComesNearAndIsGoneAfterThirtySeconds) {
