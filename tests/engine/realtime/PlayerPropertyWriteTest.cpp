@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <variant>
 
 #include "engine/testing/LogCapture.h"
 #include "tests/engine/realtime/RealtimeTestSupport.h"
@@ -59,6 +60,42 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"MasterWritesAnotherKey", true, 2, {{"score", Value(5)}}, false},
         WriteCase{"MasterSlipsAKeyBesideTheTeam", true, 3, {{"_pt", Value(2)}, {"score", Value(5)}}, false}),
     [](const ::testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
+
+class TeamCodeForgeryTest : public RealtimeTest {};
+
+// The master gave the client a team; another player tries to change it, and the master's own, both in
+// its own name and straight on the wire. No client, the client or either peer, hears of any change.
+TEST_F(TeamCodeForgeryTest, AForgedTeamWriteOfAnotherPlayerChangesNothingOnAnyClient) {
+    ScriptedPeer& master = StandIn().AddPeer("Master");
+    ASSERT_TRUE(master.CreateRoom("Room", {}));
+    JoinPeersRoom(master);
+    ScriptedPeer& other = StandIn().AddPeer("Other");
+    ASSERT_TRUE(other.JoinRoom("Room"));
+    const int client = Client().LocalActorNumber();
+    master.SetPlayerProperties(client, {{"_pt", Value(1)}});
+    runtime.StepFrames(1);
+    ASSERT_EQ(Client().LocalPlayer().Property("_pt"), Value(1));
+    ListenToCallbacks();
+    master.ClearReceived();
+    other.ClearReceived();
+    testing::LogCapture log;
+
+    other.SetPlayerProperties(client, {{"_pt", Value(2)}});
+    other.SendRaw(SetPlayerPropertiesOperation{master.ActorNumber(), {{"_pt", Value(2)}}});
+    runtime.StepFrames(2);
+
+    EXPECT_EQ(Client().LocalPlayer().Property("_pt"), Value(1));
+    EXPECT_TRUE(Client().GetPlayer(master.ActorNumber())->Property("_pt").IsNull());
+    for (ScriptedPeer* peer : {&master, &other}) {
+        EXPECT_EQ(peer->FindPlayer(client)->properties.at("_pt"), Value(1)) << peer->NickName();
+        EXPECT_FALSE(peer->FindPlayer(master.ActorNumber())->properties.contains("_pt")) << peer->NickName();
+        for (const ServerEvent& event : peer->Events()) {
+            EXPECT_FALSE(std::holds_alternative<PlayerPropertiesChangedEvent>(event)) << peer->NickName();
+        }
+    }
+    EXPECT_TRUE(journal.empty()) << ::testing::PrintToString(journal);
+    EXPECT_EQ(log.CountContaining("may not write those properties"), 2);
+}
 
 TEST(PlayerPropertyRuleTest, AnEmptyWriteOfAnotherPlayerIsRefusedEvenFromTheMaster) {
     EXPECT_FALSE(MayWritePlayerProperties(1, 2, true, {}));

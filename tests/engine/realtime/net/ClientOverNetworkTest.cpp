@@ -10,6 +10,7 @@
 #include "engine/realtime/net/EnetTransport.h"
 #include "tests/engine/realtime/RealtimeTestSupport.h"
 #include "tests/engine/realtime/net/NetTestClient.h"
+#include "tests/engine/realtime/net/StepUntil.h"
 #include "tests/support/RealtimeProcess.h"
 
 namespace engine::realtime::test {
@@ -29,17 +30,8 @@ class ClientOverNetworkTest : public RealtimeTest {
     }
     ~ClientOverNetworkTest() override { RealtimeClient::SetTransportFactory(nullptr); }
 
-    // Runs frames until `done`, giving the network time between them.
     bool StepUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 5000ms) {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < deadline) {
-            runtime.StepFrames(1);
-            if (done()) {
-                return true;
-            }
-            std::this_thread::sleep_for(1ms);
-        }
-        return false;
+        return net_tests::StepUntil(runtime, done, timeout);
     }
 
     void EnterRoom() {

@@ -152,10 +152,17 @@ TEST(WireCodecTest, OnlyTransformSyncTravelsUnreliably) {
 
 // ---- what is refused ---------------------------------------------------------------------------------
 
-// A valid message's document with one change made to it.
-std::vector<std::uint8_t> Mutated(const ClientOperation& operation,
-                                  const std::function<void(Json&)>& change) {
-    Json document = Json::from_msgpack(WireCodec::EncodeOperation(operation));
+std::vector<std::uint8_t> Encoded(const ClientOperation& operation) {
+    return WireCodec::EncodeOperation(operation);
+}
+std::vector<std::uint8_t> Encoded(const ServerEvent& event) {
+    return WireCodec::EncodeEvent(event);
+}
+
+// A valid message's (an operation's or an event's) document with one change made to it.
+template <typename Message>
+std::vector<std::uint8_t> Mutated(const Message& message, const std::function<void(Json&)>& change) {
+    Json document = Json::from_msgpack(Encoded(message));
     change(document);
     return Json::to_msgpack(document);
 }
@@ -246,16 +253,74 @@ TEST_P(RefusedOperationTest, ThrowsTheWireFormatError) {
 INSTANTIATE_TEST_SUITE_P(Cases, RefusedOperationTest, testing::ValuesIn(RefusedOperations()),
                          [](const testing::TestParamInfo<RefusedCase>& info) { return info.param.name; });
 
-TEST(WireCodecTest, EveryCutOfAMessageIsRefused) {
-    for (const ClientOperation& operation : EveryOperation()) {
-        const std::vector<std::uint8_t> bytes = WireCodec::EncodeOperation(operation);
+// Every cut of each message's bytes, short of the whole, is refused.
+template <typename Message, typename Encode, typename Decode>
+void ExpectEveryCutRefused(const std::vector<Message>& messages, Encode encode, Decode decode) {
+    for (const Message& message : messages) {
+        const std::vector<std::uint8_t> bytes = encode(message);
         for (std::size_t length = 0; length < bytes.size(); ++length) {
             const std::vector<std::uint8_t> cut(bytes.begin(),
                                                 bytes.begin() + static_cast<std::ptrdiff_t>(length));
-            EXPECT_THROW(WireCodec::DecodeOperation(cut), WireFormatError)
-                << operation.index() << " cut at " << length;
+            EXPECT_THROW(decode(cut), WireFormatError) << message.index() << " cut at " << length;
         }
     }
+}
+
+TEST(WireCodecTest, EveryCutOfAMessageIsRefused) {
+    ExpectEveryCutRefused(
+        EveryOperation(), [](const ClientOperation& o) { return WireCodec::EncodeOperation(o); },
+        [](const std::vector<std::uint8_t>& bytes) { return WireCodec::DecodeOperation(bytes); });
+}
+
+// ---- what a client refuses of a server -------------------------------------------------------------
+
+std::vector<RefusedCase> RefusedEvents() {
+    const ServerEvent call =
+        RoomMessageEvent{RoomEnvelope{2, RemoteCallMessage{View, "TakeDamage", {Value(35), Value(true)}}}};
+    const ServerEvent sync =
+        RoomMessageEvent{RoomEnvelope{2, TransformSyncMessage{{{View, Vector3(1, 2, 3), Quaternion()}}}}};
+    const auto callField = [](const char* key, Json value) {
+        return [key, value](Json& j) { j["envelope"]["message"][key] = value; };
+    };
+    return {
+        {"Empty", {}},
+        {"NotTheEncoding", {0xc1}},
+        {"UnknownType", Json::to_msgpack(Json{{"t", "teleport"}})},
+        {"OverTheMessageSize", std::vector<std::uint8_t>(WireLimits::MaxMessageBytes + 1, 0x90)},
+        {"ArgumentOfUnknownKind", Mutated(call, callField("args", Json::array({Json::array({9, 1})})))},
+        {"IntArgumentPastInt32",
+         Mutated(call, callField("args", Json::array({Json::array({2, 1LL << 40})})))},
+        {"FloatArgumentInfinite",
+         Mutated(call, callField("args", Json::array({Json::array({3, 1e300 * 1e300})})))},
+        {"TooManyArguments",
+         Mutated(call, callField("args", Json(std::vector<Json>(WireLimits::MaxArguments + 1,
+                                                                Json::array({2, 1})))))},
+        {"MethodOverItsBound",
+         Mutated(call, callField("method", std::string(WireLimits::MaxTextBytes + 1, 'm')))},
+        {"ViewAsAFloat", Mutated(call, callField("view", 1.5))},
+        {"SenderAsText", Mutated(call, [](Json& j) { j["envelope"]["sender"] = "bob"; })},
+        {"NoMessage", Mutated(call, [](Json& j) { j["envelope"].erase("message"); })},
+        {"PoseNotANumber", Mutated(sync,
+                                   [](Json& j) {
+                                       j["envelope"]["message"]["states"][0][1] =
+                                           Json::array({std::numeric_limits<double>::quiet_NaN(), 0.0, 0.0});
+                                   })},
+    };
+}
+
+class RefusedEventTest : public testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedEventTest, ThrowsTheWireFormatError) {
+    EXPECT_THROW(WireCodec::DecodeEvent(GetParam().bytes), WireFormatError);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedEventTest, testing::ValuesIn(RefusedEvents()),
+                         [](const testing::TestParamInfo<RefusedCase>& info) { return info.param.name; });
+
+TEST(WireCodecTest, EveryCutOfAnEventIsRefused) {
+    ExpectEveryCutRefused(
+        EveryEvent(), [](const ServerEvent& e) { return WireCodec::EncodeEvent(e); },
+        [](const std::vector<std::uint8_t>& bytes) { return WireCodec::DecodeEvent(bytes); });
 }
 
 TEST(WireCodecTest, TheServersHandshakeAnswerCarriesItsVersion) {
