@@ -151,6 +151,12 @@ int main(int argc, char** argv) {
                    "The battle mode autoplay chooses on the battle-mode screen")
         ->check(CLI::IsMember(game_app::HangarWalk::Modes()))
         ->capture_default_str();
+    app.add_option(
+           "--autoplay-opponent", options.autoplayOpponent,
+           "Online: whether autoplay's battle needs another player (player) or also fights the room's "
+           "bots when nobody comes (any)")
+        ->check(CLI::IsMember({"any", "player"}))
+        ->capture_default_str();
     app.add_flag(
         "--autoplay-straight-to-battle", options.autoplayStraightToBattle,
         "Autoplay launches its battle on arriving in the hangar, without visiting the other screens");

@@ -93,10 +93,26 @@ class OnlineMatchTest : public ::testing::Test {
                    const std::string& seed) {
         const std::string name = "game" + std::to_string(index);
         _games[index].Start(
-            {GAME_EXECUTABLE, "--backend", backend.BaseUrl(), "--realtime", realtime.Address(), "--data-dir",
-             _folder + "/" + name, "--seed", seed, "--clock", "realtime", "--max-seconds", "200",
-             "--autoplay", "--earlier-offline-game", "--autoplay-straight-to-battle", "--autoplay-mode",
-             "one-against-one"},
+            {GAME_EXECUTABLE,
+             "--backend",
+             backend.BaseUrl(),
+             "--realtime",
+             realtime.Address(),
+             "--data-dir",
+             _folder + "/" + name,
+             "--seed",
+             seed,
+             "--clock",
+             "realtime",
+             "--max-seconds",
+             "200",
+             "--autoplay",
+             "--earlier-offline-game",
+             "--autoplay-straight-to-battle",
+             "--autoplay-mode",
+             "one-against-one",
+             "--autoplay-opponent",
+             "player"},
             _folder + "/" + name + ".log",
             {"GAME_BACKEND_API_KEY=" + backend.ApiKey(), "GAME_SDK_SECRET=" + backend.SdkSecret()});
     }
