@@ -1,5 +1,6 @@
 #include "game/tutorial/ShowSolution.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 
 namespace Script::Tutorial {

@@ -1,5 +1,6 @@
 #include "game/tutorial/ShowSolutionReloadingOnCharacterDead.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "game/battle/character/CharacterDependencies.h"
 #include "game/tutorial/ShowSolutionReloadingButton.h"
