@@ -41,7 +41,6 @@ constexpr float HealBelow = 0.6f;
 constexpr double HealPauseSeconds = 3.0;
 // Out of sight this long, a magazine that is not full is topped up.
 constexpr double TopUpAfterSeconds = 2.0;
-constexpr float ChestHeight = 1.2f;
 // Online, another player's soldier comes onto the field within this when the walk needs one; a walk that
 // also takes the room's bots waits the shorter time.
 constexpr double PlayerWaitSeconds = 90.0;
@@ -148,8 +147,8 @@ void BattleWalk::Fight() {
     engine::Vector3 flat = target - position;
     flat.y = 0.f;
     const float distance = flat.Magnitude();
-    const bool inSight =
-        _pilot.InSight(target + engine::Vector3{0.f, ChestHeight, 0.f}, &enemy->GetGameObject());
+    const bool inSight = _pilot.InSight(target + engine::Vector3{0.f, SoldierPilot::ChestHeight, 0.f},
+                                        &enemy->GetGameObject());
     const double now = _runtime.Now();
     if (inSight) {
         _lastInSight = now;
@@ -259,13 +258,7 @@ void BattleWalk::Build() {
             return true;
         },
         300.0);
-    Add(
-        "back to the hangar", [] {},
-        [] {
-            return engine::SceneManager::GetActiveScene().Name() ==
-                   Script::Utils::SceneLoader::HangarSceneName;
-        },
-        30.0);
+    AddSceneWait("back to the hangar", Script::Utils::SceneLoader::HangarSceneName, 30.0);
 }
 
 }  // namespace game_app

@@ -28,8 +28,6 @@ constexpr float StickReach = 80.f;
 // A corner of the route counts as reached this close.
 constexpr float CornerReach = 0.6f;
 constexpr double RouteRefreshSeconds = 0.5;
-// The chest of a soldier above its feet.
-constexpr float ChestHeight = 1.2f;
 // A tap of the aim button that changed nothing (the soldier was busy) is tried again after this.
 constexpr double AimTapRetrySeconds = 0.5;
 
@@ -261,7 +259,8 @@ bool SoldierPilot::InSight(engine::Vector3 point, const engine::GameObject* targ
     if (soldier == nullptr) {
         return false;
     }
-    const engine::Vector3 eye = soldier->GetTransform().Position() + engine::Vector3{0.f, ChestHeight, 0.f};
+    const engine::Vector3 eye =
+        soldier->GetTransform().Position() + engine::Vector3{0.f, SoldierPilot::ChestHeight, 0.f};
     const engine::Vector3 offset = point - eye;
     const float distance = offset.Magnitude();
     if (distance < 1e-3f) {
@@ -372,34 +371,30 @@ void SoldierPilot::Fire(bool on) {
     }
 }
 
-bool SoldierPilot::Reload(bool topUp) {
-    if (!Shown(Script::Content::BattleHudPaths::ReloadButton)) {
+bool SoldierPilot::Tap(const char* buttonPath, bool liftFire) {
+    if (!Shown(buttonPath)) {
         return false;
     }
-    const int magazine = Magazine();
-    if (magazine != 0 && !topUp) {
-        return false;
+    if (liftFire) {
+        Fire(false);
     }
-    Fire(false);
-    _ui.Click(Script::Content::BattleHudPaths::ReloadButton);
+    _ui.Click(buttonPath);
     return true;
+}
+
+bool SoldierPilot::Reload(bool topUp) {
+    if (Magazine() != 0 && !topUp) {
+        return false;
+    }
+    return Tap(Script::Content::BattleHudPaths::ReloadButton, true);
 }
 
 bool SoldierPilot::Heal() {
-    if (!Shown(Script::Content::BattleHudPaths::FirstAidButton)) {
-        return false;
-    }
-    Fire(false);
-    _ui.Click(Script::Content::BattleHudPaths::FirstAidButton);
-    return true;
+    return Tap(Script::Content::BattleHudPaths::FirstAidButton, true);
 }
 
 bool SoldierPilot::Jump() {
-    if (!Shown(Script::Content::BattleHudPaths::JumpButton)) {
-        return false;
-    }
-    _ui.Click(Script::Content::BattleHudPaths::JumpButton);
-    return true;
+    return Tap(Script::Content::BattleHudPaths::JumpButton, false);
 }
 
 }  // namespace game_app

@@ -22,6 +22,9 @@ namespace game_app {
 // fingers it holds stay down across frames until it moves or lifts them.
 class SoldierPilot {
   public:
+    // The chest of a soldier above its feet: where a shot at him aims and where his eyes see from.
+    static constexpr float ChestHeight = 1.2f;
+
     explicit SoldierPilot(engine::Runtime& runtime);
     ~SoldierPilot();
     SoldierPilot(const SoldierPilot&) = delete;
@@ -78,6 +81,9 @@ class SoldierPilot {
         int finger;
     };
 
+    // Clicks the button when it is shown (lifting the fire finger first when asked); answers whether it
+    // did.
+    bool Tap(const char* buttonPath, bool liftFire);
     // A point of the left or right half where no UI object catches a finger.
     engine::Vector2 FreePoint(bool rightHalf) const;
     int NewFinger() { return _nextFinger++; }

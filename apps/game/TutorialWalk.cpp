@@ -55,23 +55,34 @@ void TutorialWalk::ShootAt(const char* targetPath) {
     _pilot.Fire(std::abs(angle) < SightsDegrees);
 }
 
+void TutorialWalk::AddWalk(std::string name, engine::Vector3 place, std::optional<engine::Vector3> facing,
+                           std::string arrival, double timeoutSeconds) {
+    AddWhile(
+        std::move(name), [] {},
+        [this, place, facing] {
+            _pilot.MoveTowards(place);
+            if (facing) {
+                _pilot.Face(*facing);
+            }
+        },
+        [this, place, arrival = std::move(arrival)] {
+            const auto* soldier = _pilot.Soldier();
+            if (soldier == nullptr ||
+                engine::Vector3::Distance(soldier->GetTransform().Position(), place) > PlaceReach) {
+                return false;
+            }
+            _pilot.Stand();
+            std::printf("[game] tutorial: %s\n", arrival.c_str());
+            return true;
+        },
+        timeoutSeconds);
+}
+
 void TutorialWalk::Build() {
     Add(
         "the soldier", [this] { std::printf("[game] tutorial: attempt %d\n", _attempt); },
         [this] { return _pilot.Soldier() != nullptr && _pilot.Shown(BattleHudPaths::FireButton); }, 30.0);
-    AddWhile(
-        "walk into the yard", [] {}, [this] { _pilot.MoveTowards(ShootingPlace); },
-        [this] {
-            const auto* soldier = _pilot.Soldier();
-            if (soldier == nullptr ||
-                engine::Vector3::Distance(soldier->GetTransform().Position(), ShootingPlace) > PlaceReach) {
-                return false;
-            }
-            _pilot.Stand();
-            std::printf("[game] tutorial: in the yard\n");
-            return true;
-        },
-        30.0);
+    AddWalk("walk into the yard", ShootingPlace, std::nullopt, "in the yard", 30.0);
     AddWhile(
         "aim", [this] { _pilot.SetAiming(true); }, [this] { _pilot.SetAiming(true); },
         [this] {
@@ -83,30 +94,29 @@ void TutorialWalk::Build() {
             return true;
         },
         10.0);
-    AddWhile(
-        "hit the lower target", [] {}, [this] { ShootAt(TutorialTargetLowerPath); },
-        [this] {
-            const auto& controller = HitTargetsTutorialController::instance;
-            if (!controller || !controller->HitDownTargetFlag()) {
-                return false;
-            }
-            _pilot.Fire(false);
-            std::printf("[game] tutorial: lower target hit\n");
-            return true;
-        },
-        40.0);
-    AddWhile(
-        "hit the upper target", [] {}, [this] { ShootAt(TutorialTargetUpperPath); },
-        [this] {
-            const auto& controller = HitTargetsTutorialController::instance;
-            if (!controller || !controller->HitUpTargetFlag()) {
-                return false;
-            }
-            _pilot.Fire(false);
-            std::printf("[game] tutorial: upper target hit\n");
-            return true;
-        },
-        40.0);
+    // The lower target first: the upper one, high on its tower, wants the sights of aiming.
+    struct Target {
+        const char* name;
+        const char* path;
+        bool (HitTargetsTutorialController::*hit)() const;
+    };
+    for (const Target& target :
+         {Target{"lower", TutorialTargetLowerPath, &HitTargetsTutorialController::HitDownTargetFlag},
+          Target{"upper", TutorialTargetUpperPath, &HitTargetsTutorialController::HitUpTargetFlag}}) {
+        AddWhile(
+            std::string("hit the ") + target.name + " target", [] {},
+            [this, target] { ShootAt(target.path); },
+            [this, target] {
+                const auto& controller = HitTargetsTutorialController::instance;
+                if (!controller || !((*controller).*target.hit)()) {
+                    return false;
+                }
+                _pilot.Fire(false);
+                std::printf("[game] tutorial: %s target hit\n", target.name);
+                return true;
+            },
+            40.0);
+    }
     Add(
         "the barrier opens", [] {},
         [] {
@@ -124,23 +134,7 @@ void TutorialWalk::Build() {
             return soldier != nullptr && !soldier->IsAiming.Value();
         },
         10.0);
-    AddWhile(
-        "walk to the hurdle", [] {},
-        [this] {
-            _pilot.MoveTowards(HurdleApproach);
-            _pilot.Face(BeyondHurdle);
-        },
-        [this] {
-            const auto* soldier = _pilot.Soldier();
-            if (soldier == nullptr ||
-                engine::Vector3::Distance(soldier->GetTransform().Position(), HurdleApproach) > PlaceReach) {
-                return false;
-            }
-            _pilot.Stand();
-            std::printf("[game] tutorial: through the barrier, at the hurdle\n");
-            return true;
-        },
-        40.0);
+    AddWalk("walk to the hurdle", HurdleApproach, BeyondHurdle, "through the barrier, at the hurdle", 40.0);
     AddWhile(
         "jump the hurdle", [] {},
         [this] {
@@ -179,13 +173,7 @@ void TutorialWalk::Build() {
             return true;
         },
         40.0);
-    Add(
-        "back to the hangar", [] {},
-        [] {
-            return engine::SceneManager::GetActiveScene().Name() ==
-                   Script::Utils::SceneLoader::HangarSceneName;
-        },
-        30.0);
+    AddSceneWait("back to the hangar", Script::Utils::SceneLoader::HangarSceneName, 30.0);
 }
 
 }  // namespace game_app

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "apps/game/SoldierPilot.h"
 #include "apps/game/Walk.h"
 #include "engine/core/Runtime.h"
@@ -19,6 +22,10 @@ class TutorialWalk : public Walk {
 
   private:
     void Build();
+    // A step that walks the soldier to `place` (turned towards `facing` on the way when given) and
+    // reports `arrival` there.
+    void AddWalk(std::string name, engine::Vector3 place, std::optional<engine::Vector3> facing,
+                 std::string arrival, double timeoutSeconds);
     // Turns to `target` and fires once it is in the sights; reloads an empty magazine.
     void ShootAt(const char* targetPath);
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "engine/core/Scene.h"
+
 namespace game_app {
 
 std::string At(const char* screen, const std::string& rest) {
@@ -30,6 +32,13 @@ void Walk::Add(std::string name, std::function<void()> act, std::function<bool()
 void Walk::AddWhile(std::string name, std::function<void()> act, std::function<void()> tick,
                     std::function<bool()> done, double timeoutSeconds) {
     _steps.push_back({std::move(name), std::move(act), std::move(done), std::move(tick), timeoutSeconds});
+}
+
+void Walk::AddSceneWait(std::string name, std::string scene, double timeoutSeconds) {
+    Add(
+        std::move(name), [] {},
+        [scene = std::move(scene)] { return engine::SceneManager::GetActiveScene().Name() == scene; },
+        timeoutSeconds);
 }
 
 bool Walk::Shown(const std::string& path) const {

@@ -41,6 +41,8 @@ class Walk {
     // A step that runs `tick` every frame until `done`.
     void AddWhile(std::string name, std::function<void()> act, std::function<void()> tick,
                   std::function<bool()> done, double timeoutSeconds);
+    // A step that waits for `scene` to become the active scene.
+    void AddSceneWait(std::string name, std::string scene, double timeoutSeconds);
     // A step only acts once the screen lets a player act; by default at once.
     virtual bool Ready() const { return true; }
     // Runs first on every call of Act, whatever the step: what the walk watches all along.

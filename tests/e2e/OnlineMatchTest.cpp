@@ -166,11 +166,23 @@ TEST_F(OnlineMatchTest, TwoGamesPlayOneMatchInOneRoomAndSeeTheSameHits) {
         ASSERT_GE(scenes.size(), 4u) << Logs();
         EXPECT_EQ(scenes.back(), "SceneHangar") << Logs();
     }
-    // Both fight reports reached the backend: two ended fights, one won and one lost.
+    // Both fight reports reached the backend, one from each profile: the winner's carries a win streak,
+    // the loser's none, and each brought the coins its hangar showed afterwards.
     backend_testing::Database database(backend.DatabasePath());
-    EXPECT_EQ(database.Column("SELECT COUNT(*) FROM fight WHERE ended_at IS NOT NULL"),
+    EXPECT_EQ(database.Column("SELECT COUNT(DISTINCT profile_id) FROM fight WHERE ended_at IS NOT NULL"),
               std::vector<std::string>{"2"})
         << Logs();
+    std::set<std::string> reported;
+    for (const std::string& result : database.Column("SELECT result FROM fight WHERE ended_at IS NOT NULL")) {
+        reported.insert(Between(result, "\"winStreakCount\":", ",") + " +" +
+                        Between(result, "\"coins\":", "}"));
+    }
+    std::set<std::string> shown;
+    for (const MatchReport* report : {&a, &b}) {
+        // "Win in TeamMatch OneXOne; soft 1 000 -> 1 167 (+167), hard 0 -> 0 (+0)"
+        shown.insert(std::string(report->result == "Win" ? "1" : "0") + " " + Between(report->won, "(", ")"));
+    }
+    EXPECT_EQ(reported, shown) << Logs();
 }
 
 // Alone in its room, a player who needs an opponent waits for one that never comes: the step runs out of
