@@ -493,7 +493,7 @@ void MapLocalSpawner::CheckInternet() {
 }
 
 void MapLocalSpawner::OnTimeLeftChanged(std::uint32_t timeLeft) {
-    if (auto& panel = Ui::Battle::Hud::TimerCaptureFlagPanelLocator::instance) {
+    if (const auto& panel = Ui::Battle::Hud::TimerCaptureFlagPanelLocator::instance) {
         panel->SetShow(CurrentMode());
         panel->SetValues(timeLeft);
     }
