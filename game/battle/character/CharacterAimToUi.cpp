@@ -8,17 +8,8 @@ namespace Script::Player {
 
 void CharacterAimToUi::Bind() {
     _dependencies = Hub();
-    Ui::Battle::Hud::AimButtonLocator* locator = Ui::Battle::Hud::AimButtonLocator::instance.Get();
-    Utils::Input::VardleButtonBase* button = locator != nullptr ? locator->button.Get() : nullptr;
-    if (button == nullptr) {
-        return;
-    }
-    const engine::Ref<CharacterAimToUi> self(this);
-    Buttons().OnUp(*button, [self] {
-        if (self) {
-            self->OnAimButtonClick();
-        }
-    });
+    using Ui::Battle::Hud::AimButtonLocator;
+    Buttons().OnUp(AimButtonLocator::InstanceButton(), this, &CharacterAimToUi::OnAimButtonClick);
 }
 
 void CharacterAimToUi::OnAimButtonClick() {

@@ -16,20 +16,6 @@ using Ui::Battle::Hud::GrenadeButtonLocator;
 using Ui::Battle::Hud::GrenadeCancelButtonLocator;
 using Ui::Battle::Hud::UiGrenadeCounter;
 
-namespace {
-
-Utils::Input::VardleButtonBase* GrenadeButton() {
-    GrenadeButtonLocator* locator = GrenadeButtonLocator::instance.Get();
-    return locator != nullptr ? locator->button.Get() : nullptr;
-}
-
-Utils::Input::VardleButtonBase* CancelButton() {
-    GrenadeCancelButtonLocator* locator = GrenadeCancelButtonLocator::instance.Get();
-    return locator != nullptr ? locator->button.Get() : nullptr;
-}
-
-}  // namespace
-
 void CharacterGrenadeToUi::Bind() {
     _dependencies = Hub();
     _grenade = GetComponent<Characters::CharacterGrenade>();
@@ -39,31 +25,12 @@ void CharacterGrenadeToUi::Bind() {
         return;
     }
 
-    const engine::Ref<CharacterGrenadeToUi> self(this);
-    if (Utils::Input::VardleButtonBase* button = GrenadeButton()) {
-        Buttons().OnDown(*button, [self] {
-            if (self) {
-                self->OnGrenadeButtonDown();
-            }
-        });
-        Buttons().OnUp(*button, [self] {
-            if (self) {
-                self->OnGrenadeButtonUp();
-            }
-        });
-        Buttons().OnHold(*button, [self](bool holding) {
-            if (self) {
-                self->OnGrenadeButtonHold(holding);
-            }
-        });
-    }
-    if (Utils::Input::VardleButtonBase* cancel = CancelButton()) {
-        Buttons().OnUp(*cancel, [self] {
-            if (self) {
-                self->OnCancelButtonUp();
-            }
-        });
-    }
+    Utils::Input::VardleButtonBase* button = GrenadeButtonLocator::InstanceButton();
+    Buttons().OnDown(button, this, &CharacterGrenadeToUi::OnGrenadeButtonDown);
+    Buttons().OnUp(button, this, &CharacterGrenadeToUi::OnGrenadeButtonUp);
+    Buttons().OnHold(button, this, &CharacterGrenadeToUi::OnGrenadeButtonHold);
+    Buttons().OnUp(GrenadeCancelButtonLocator::InstanceButton(), this,
+                   &CharacterGrenadeToUi::OnCancelButtonUp);
 
     hub->IsSwingingGrenade.Changed += {this, &CharacterGrenadeToUi::OnSwingingChanged};
     grenade->CurrentGrenadeCount.Changed += {this, &CharacterGrenadeToUi::OnGrenadeCountChanged};
@@ -123,7 +90,7 @@ void CharacterGrenadeToUi::OnCancelButtonUp() {
 void CharacterGrenadeToUi::OnGrenadeButtonHold(bool holding) {
     // Hold(false) while the button still counts as held: the finger left it. Its release may never come
     // (focus mode swallows it), so the grenade goes back rather than staying in the hand.
-    const Utils::Input::VardleButtonBase* button = GrenadeButton();
+    const Utils::Input::VardleButtonBase* button = GrenadeButtonLocator::InstanceButton();
     if (holding || !_grenadeSwinging || button == nullptr || !button->IsHolding()) {
         return;
     }

@@ -28,15 +28,8 @@ void CharacterHealthToUiAsMainPlayer::Bind() {
     OnArmorPercentChanged(health->CurrentArmorPercent.Value());
     OnFirstAidCountChanged(health->CurrentFirstAidCount.Value());
 
-    UseFirstAidButtonLocator* locator = UseFirstAidButtonLocator::instance.Get();
-    if (Utils::Input::VardleButtonBase* button = locator != nullptr ? locator->button.Get() : nullptr) {
-        const engine::Ref<CharacterHealthToUiAsMainPlayer> self(this);
-        Buttons().OnUp(*button, [self] {
-            if (self) {
-                self->OnFirstAidButtonClick();
-            }
-        });
-    }
+    Buttons().OnUp(UseFirstAidButtonLocator::InstanceButton(), this,
+                   &CharacterHealthToUiAsMainPlayer::OnFirstAidButtonClick);
 }
 
 void CharacterHealthToUiAsMainPlayer::UnbindCharacter() {

@@ -17,18 +17,7 @@ void CharacterJumpObstacleToUi::Bind() {
     }
     _jump->jumpAllowed.Changed += {this, &CharacterJumpObstacleToUi::OnJumpAllowedChanged};
     OnJumpAllowedChanged(_jump->jumpAllowed.Value());
-
-    JumpButtonLocator* locator = JumpButtonLocator::instance.Get();
-    Utils::Input::VardleButtonBase* button = locator != nullptr ? locator->button.Get() : nullptr;
-    if (button == nullptr) {
-        return;
-    }
-    const engine::Ref<CharacterJumpObstacleToUi> self(this);
-    Buttons().OnUp(*button, [self] {
-        if (self) {
-            self->OnJumpButtonClick();
-        }
-    });
+    Buttons().OnUp(JumpButtonLocator::InstanceButton(), this, &CharacterJumpObstacleToUi::OnJumpButtonClick);
 }
 
 void CharacterJumpObstacleToUi::UnbindCharacter() {

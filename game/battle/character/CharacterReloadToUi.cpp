@@ -14,26 +14,19 @@ void CharacterReloadToUi::Bind() {
     Characters::CharacterDependencies* hub = _dependencies.Get();
     _mount = hub != nullptr ? hub->weapons : nullptr;
 
-    const engine::Ref<CharacterReloadToUi> self(this);
-    ReloadButtonLocator* locator = ReloadButtonLocator::instance.Get();
-    if (Utils::Input::VardleButtonBase* button = locator != nullptr ? locator->button.Get() : nullptr) {
-        Buttons().OnUp(*button, [self] {
-            if (self) {
-                self->OnReloadButtonClick();
-            }
-        });
-    }
+    Buttons().OnUp(ReloadButtonLocator::InstanceButton(), this, &CharacterReloadToUi::OnReloadButtonClick);
 
     Characters::WeaponMountPoint* mount = _mount.Get();
     if (mount == nullptr) {
         ApplyRule();
         return;
     }
-    _weaponChangedListener = mount->OnActiveWeaponChanged.AddListener([self] {
-        if (self) {
-            self->BindActiveWeapon();
-        }
-    });
+    _weaponChangedListener =
+        mount->OnActiveWeaponChanged.AddListener([self = engine::Ref<CharacterReloadToUi>(this)] {
+            if (self) {
+                self->BindActiveWeapon();
+            }
+        });
     if (mount->HaveWeapon) {
         BindActiveWeapon();
     }

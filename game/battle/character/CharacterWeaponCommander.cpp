@@ -35,26 +35,10 @@ void CharacterWeaponCommander::Bind() {
     weapon->TimeToShoot.Changed += {this, &CharacterWeaponCommander::OnTimeToShootChanged};
     WriteAmmoText();
 
-    if (FireButtonLocator* locator = FireButtonLocator::instance.Get()) {
-        if (Utils::Input::VardleButtonBase* button = locator->button.Get()) {
-            const engine::Ref<CharacterWeaponCommander> self(this);
-            Buttons().OnDown(*button, [self] {
-                if (self) {
-                    self->OnFireButtonDown();
-                }
-            });
-            Buttons().OnUp(*button, [self] {
-                if (self) {
-                    self->OnFireButtonUp();
-                }
-            });
-            Buttons().OnHold(*button, [self](bool holding) {
-                if (self) {
-                    self->OnFireButtonHold(holding);
-                }
-            });
-        }
-    }
+    Utils::Input::VardleButtonBase* button = FireButtonLocator::InstanceButton();
+    Buttons().OnDown(button, this, &CharacterWeaponCommander::OnFireButtonDown);
+    Buttons().OnUp(button, this, &CharacterWeaponCommander::OnFireButtonUp);
+    Buttons().OnHold(button, this, &CharacterWeaponCommander::OnFireButtonHold);
 }
 
 void CharacterWeaponCommander::UnbindCharacter() {
@@ -85,8 +69,7 @@ void CharacterWeaponCommander::OnFireButtonUp() {
 void CharacterWeaponCommander::OnFireButtonHold(bool holding) {
     // A Hold(false) while the button still counts as held is the finger leaving it; the release that
     // follows may never come (focus mode swallows it), so the fire ends here.
-    const FireButtonLocator* locator = FireButtonLocator::instance.Get();
-    const Utils::Input::VardleButtonBase* button = locator != nullptr ? locator->button.Get() : nullptr;
+    const Utils::Input::VardleButtonBase* button = FireButtonLocator::InstanceButton();
     if (holding || button == nullptr || !button->IsHolding()) {
         return;
     }

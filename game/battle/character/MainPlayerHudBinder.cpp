@@ -15,14 +15,17 @@ bool ConnectedToService() {
 
 }  // namespace
 
+bool MainPlayerHudBinder::IsOtherClientsCharacter(const Characters::CharacterDependencies* hub) {
+    return ConnectedToService() && hub != nullptr && !hub->IsMine();
+}
+
 Characters::CharacterDependencies* MainPlayerHudBinder::Hub() const {
     return GetComponentInParent<Characters::CharacterDependencies>();
 }
 
 void MainPlayerHudBinder::Start() {
     _started = true;
-    const Characters::CharacterDependencies* hub = Hub();
-    if (ConnectedToService() && (hub == nullptr || !hub->IsMine())) {
+    if (IsOtherClientsCharacter(Hub())) {
         _inert = true;
         if (_disableWhenInert) {
             SetEnabled(false);

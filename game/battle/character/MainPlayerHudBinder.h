@@ -17,6 +17,10 @@ namespace Script::Player {
 // binder stays inert (and, where asked, disables itself): only one character drives the HUD.
 class MainPlayerHudBinder : public engine::Component {
   public:
+    // A character that another client drives: this client is connected to the multiplayer service and
+    // the character's network view is not its own. Its main-player components stay out of the way.
+    static bool IsOtherClientsCharacter(const Characters::CharacterDependencies* hub);
+
     bool IsBound() const { return _bound; }
     bool IsInert() const { return _inert; }
 

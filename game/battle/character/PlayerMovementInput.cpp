@@ -5,27 +5,16 @@
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
-#include "engine/realtime/RealtimeClient.h"
 #include "game/battle/character/CharacterDependencies.h"
 #include "game/battle/character/CharacterMovements.h"
+#include "game/battle/character/MainPlayerHudBinder.h"
 #include "game/battle/controls/PlayerLookAxis.h"
 #include "game/battle/controls/PlayerMovementAxises.h"
 
 namespace Script::Player {
 
-namespace {
-
-bool ConnectedToService() {
-    const engine::realtime::RealtimeClient* client = engine::realtime::RealtimeClient::TryInstance();
-    return client != nullptr && client->IsConnected();
-}
-
-}  // namespace
-
 void PlayerMovementInput::Awake() {
-    const auto* hub = GetComponent<Characters::CharacterDependencies>();
-    const bool mine = hub == nullptr || hub->IsMine();
-    if (ConnectedToService() && !mine) {
+    if (MainPlayerHudBinder::IsOtherClientsCharacter(GetComponent<Characters::CharacterDependencies>())) {
         SetEnabled(false);
         return;
     }

@@ -19,6 +19,30 @@ class ButtonHandlers {
     ButtonHandlers& operator=(const ButtonHandlers&) = delete;
     ~ButtonHandlers() { RemoveAll(); }
 
+    // The same for a method of a component; the call is skipped once the component is gone.
+    template <typename Owner>
+    void OnDown(VardleButtonBase* button, Owner* owner, void (Owner::*method)()) {
+        if (button != nullptr) {
+            OnDown(*button, Guarded(owner, method));
+        }
+    }
+    template <typename Owner>
+    void OnUp(VardleButtonBase* button, Owner* owner, void (Owner::*method)()) {
+        if (button != nullptr) {
+            OnUp(*button, Guarded(owner, method));
+        }
+    }
+    template <typename Owner>
+    void OnHold(VardleButtonBase* button, Owner* owner, void (Owner::*method)(bool)) {
+        if (button != nullptr) {
+            OnHold(*button, [self = engine::Ref<Owner>(owner), method](bool holding) {
+                if (Owner* target = self.Get()) {
+                    (target->*method)(holding);
+                }
+            });
+        }
+    }
+
     void OnDown(VardleButtonBase& button, std::function<void()> handler);
     // The click: an accepted release.
     void OnUp(VardleButtonBase& button, std::function<void()> handler);
@@ -28,6 +52,15 @@ class ButtonHandlers {
     bool Empty() const { return _added.empty(); }
 
   private:
+    template <typename Owner>
+    static std::function<void()> Guarded(Owner* owner, void (Owner::*method)()) {
+        return [self = engine::Ref<Owner>(owner), method] {
+            if (Owner* target = self.Get()) {
+                (target->*method)();
+            }
+        };
+    }
+
     enum class Event { Down, Up, Hold };
     struct Added {
         engine::Ref<VardleButtonBase> button;

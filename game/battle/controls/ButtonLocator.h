@@ -18,6 +18,11 @@ class ButtonLocator : public engine::Component {
     // Kept for the HUD's fading buttons; nothing fades yet.
     virtual void SetAlpha() {}
 
+    // The button of a locator that may be absent (a HUD without that button, or none at all).
+    static VardleButtonBase* ButtonOf(const ButtonLocator* locator) {
+        return locator != nullptr ? locator->button.Get() : nullptr;
+    }
+
     // Shows or hides the button's object (written only when it differs).
     void SetButtonActive(bool value);
 

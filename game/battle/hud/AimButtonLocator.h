@@ -1,17 +1,10 @@
 #pragma once
 
-#include "engine/core/Object.h"
-#include "game/battle/controls/ButtonLocator.h"
+#include "game/battle/controls/HudButtonLocator.h"
 
 namespace Script::Ui::Battle::Hud {
 
 // The aim button: toggles the main player's sight view.
-class AimButtonLocator : public Utils::Input::ButtonLocator {
-  public:
-    // The HUD's button from the moment it wakes; null once it is destroyed.
-    static engine::Ref<AimButtonLocator> instance;
-
-    void Awake() override;
-};
+class AimButtonLocator : public Utils::Input::HudButtonLocator<AimButtonLocator, false> {};
 
 }  // namespace Script::Ui::Battle::Hud

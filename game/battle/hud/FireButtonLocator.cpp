@@ -6,12 +6,10 @@
 
 namespace Script::Ui::Battle::Hud {
 
-engine::Ref<FireButtonLocator> FireButtonLocator::instance;
 bool FireButtonLocator::HaveInstance = false;
 
 void FireButtonLocator::Awake() {
-    instance = this;
-    ButtonLocator::Awake();
+    HudButtonLocator::Awake();
     HaveInstance = true;
     _sprite = GetComponent<engine::ui::Image>();
     if (!_sprite) {

@@ -1,27 +1,16 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
-#include "engine/core/Component.h"
-#include "engine/core/Object.h"
-
-namespace engine::ui {
-class Text;
-}
+#include "game/battle/hud/UiTextCounter.h"
 
 namespace Script::Ui::Battle::Hud {
 
 // The main player's first-aid kits against the profile's limit.
-class UiFirstAidCounter : public engine::Component {
+class UiFirstAidCounter : public UiTextCounter<UiFirstAidCounter> {
   public:
-    static engine::Ref<UiFirstAidCounter> instance;
-
-    // Editor-set; the label on the same object when left empty.
-    engine::Ref<engine::ui::Text> counter;
-
-    void SetFirstAidsCount(std::string value);
-
-    void Awake() override;
+    void SetFirstAidsCount(std::string value) { Write(std::move(value)); }
 };
 
 }  // namespace Script::Ui::Battle::Hud

@@ -1,27 +1,16 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
-#include "engine/core/Component.h"
-#include "engine/core/Object.h"
-
-namespace engine::ui {
-class Text;
-}
+#include "game/battle/hud/UiTextCounter.h"
 
 namespace Script::Ui::Battle::Hud {
 
 // The main player's grenades against his limit.
-class UiGrenadeCounter : public engine::Component {
+class UiGrenadeCounter : public UiTextCounter<UiGrenadeCounter> {
   public:
-    static engine::Ref<UiGrenadeCounter> instance;
-
-    // Editor-set; the label on the same object when left empty.
-    engine::Ref<engine::ui::Text> counter;
-
-    void SetGrenadeCount(std::string value);
-
-    void Awake() override;
+    void SetGrenadeCount(std::string value) { Write(std::move(value)); }
 };
 
 }  // namespace Script::Ui::Battle::Hud
