@@ -33,21 +33,36 @@ void SetLabel(VardleButtonBase& button, const char* key) {
     }
 }
 
-// Binds `handler` to the click of a locator's button; a scene without that locator gets a log line.
+using Handler = void (UiPauseMenu::*)();
+
+// Binds `handler` to the button's click, on the menu while it lives.
+void Bind(VardleButtonBase& button, const engine::Ref<UiPauseMenu>& self, Handler handler) {
+    button.Subscribe([self, handler] {
+        if (self) {
+            (self.Get()->*handler)();
+        }
+    });
+}
+
+// The same for a locator's button; a scene without that locator gets a log line.
 template <class Locator>
-VardleButtonBase* BindLocated(const char* what, const engine::Ref<UiPauseMenu>& self,
-                              void (UiPauseMenu::*handler)()) {
+VardleButtonBase* BindLocated(const char* what, const engine::Ref<UiPauseMenu>& self, Handler handler) {
     const engine::Ref<Locator> locator = Locator::instance;
     if (!locator || !locator->button) {
         engine::Log::Warning("[UiPauseMenu] The scene has no {0} button.", what);
         return nullptr;
     }
-    locator->button->Subscribe([self, handler] {
-        if (self) {
-            (self.Get()->*handler)();
-        }
-    });
+    Bind(*locator->button, self, handler);
     return locator->button.Get();
+}
+
+// A switch's button starts with no handler but the menu's.
+void BindSwitch(const engine::Ref<VardleButtonBase>& button, const engine::Ref<UiPauseMenu>& self,
+                Handler handler) {
+    if (button) {
+        button->Clear();
+        Bind(*button, self, handler);
+    }
 }
 
 }  // namespace
@@ -72,22 +87,8 @@ void UiPauseMenu::Start() {
         SetLabel(*exit, "exit");
     }
 
-    if (ButtonVibration) {
-        ButtonVibration->Clear();
-        ButtonVibration->Subscribe([self] {
-            if (self) {
-                self->ChangeVibration();
-            }
-        });
-    }
-    if (ButtonSound) {
-        ButtonSound->Clear();
-        ButtonSound->Subscribe([self] {
-            if (self) {
-                self->ChangeSound();
-            }
-        });
-    }
+    BindSwitch(ButtonVibration, self, &UiPauseMenu::ChangeVibration);
+    BindSwitch(ButtonSound, self, &UiPauseMenu::ChangeSound);
     ApplyViewVibration(Utils::ProjectPrefs::AllowVibration());
     ApplyViewSound(Utils::ProjectPrefs::AllowSound());
 
@@ -122,8 +123,14 @@ void UiPauseMenu::OnButtonExit() {
         Utils::SceneLoader::LoadSceneHangar();
         return;
     }
-    // The hangar follows in OnLeftRoom.
     engine::realtime::RealtimeClient& client = engine::realtime::RealtimeClient::Instance();
+    if (!client.InRoom()) {
+        // No room to leave means no OnLeftRoom to wait for.
+        client.Disconnect();
+        Utils::SceneLoader::LoadSceneHangar();
+        return;
+    }
+    // The hangar follows in OnLeftRoom.
     client.LeaveRoom(true);
     client.Disconnect();
 }

@@ -1,18 +1,10 @@
 #pragma once
 
-#include "engine/core/Object.h"
-#include "game/battle/controls/ButtonLocator.h"
+#include "game/battle/hud/PauseMenuButtonLocator.h"
 
 namespace Script::Ui::Battle::PauseMenu {
 
 // The pause menu's resume button; the menu finds it through `instance`.
-class UiPauseMenuResumeButtonLocator : public Utils::Input::ButtonLocator {
-  public:
-    // The scene's locator from its wake until it is destroyed (null otherwise).
-    static engine::Ref<UiPauseMenuResumeButtonLocator> instance;
-
-    void Awake() override;
-    void OnDestroy() override;
-};
+class UiPauseMenuResumeButtonLocator : public PauseMenuButtonLocator<UiPauseMenuResumeButtonLocator> {};
 
 }  // namespace Script::Ui::Battle::PauseMenu

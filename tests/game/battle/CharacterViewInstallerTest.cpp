@@ -17,6 +17,7 @@
 #include "game/battle/character/CharacterGrenade.h"
 #include "game/battle/character/CharacterHealth.h"
 #include "game/battle/character/CharacterWeapon.h"
+#include "game/battle/character/OnPlayerCharacterDead.h"
 #include "game/battle/character/WeaponMountPoint.h"
 #include "game/battle/view/CharacterViewBody.h"
 #include "game/battle/view/CharacterViewHat.h"
@@ -543,6 +544,9 @@ TEST_F(CharacterConfigSendTest, TheOwnerSendsAtInstallThenThirtyOneResendsOneASe
 
 TEST_F(CharacterConfigSendTest, DeathEndsTheResends) {
     GameObject& own = OwnSoldier(3);
+    // Its death reaction would take the soldier out of the room 3 s after the death; kept here, the dead
+    // soldier shows that it stays silent.
+    engine::Objects::Destroy(*own.GetComponent<Script::Player::OnPlayerCharacterDead>());
     runtime.Advance(3.05);
     EXPECT_EQ(owner.CallsNamed("SetConfigFromNetwork").size(), 4u);
     Hub(own).IsDead.SetValue(true);

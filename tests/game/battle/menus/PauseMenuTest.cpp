@@ -122,14 +122,30 @@ INSTANTIATE_TEST_SUITE_P(
                                  Content::PauseMenuSoundOffPath, "AllowSound", &ProjectPrefs::AllowSound}),
     [](const ::testing::TestParamInfo<SwitchCase>& info) { return std::string(info.param.name); });
 
-TEST_F(PauseMenuTest, ExitOfflineLoadsTheHangarAtOnce) {
+// Where exit has no room to leave: offline, or connected to the service outside a room.
+class PauseMenuExitWithoutRoomTest : public PauseMenuTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PauseMenuExitWithoutRoomTest, LoadsTheHangarAtOnce) {
+    const bool connected = GetParam();
+    auto& client = engine::realtime::RealtimeClient::Instance();
+    if (connected) {
+        ASSERT_TRUE(client.ConnectUsingSettings());
+        runtime.StepFrames(1);
+        ASSERT_TRUE(client.IsConnected());
+    }
     LoadMenus();
     ui.Click(Content::PauseButtonPath);
     ui.Click(Content::PauseMenuExitPath);
     EXPECT_TRUE(InLoader()) << "loaded in the frame of the click";
     EXPECT_EQ(SceneLoader::TargetSceneName, SceneLoader::HangarSceneName);
     EXPECT_EQ(loaded.LoaderPasses(), 1);
+    EXPECT_FALSE(client.IsConnected());
 }
+
+INSTANTIATE_TEST_SUITE_P(Exit, PauseMenuExitWithoutRoomTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "ConnectedOutsideARoom" : "Offline";
+                         });
 
 TEST_F(PauseMenuTest, ExitOnlineLeavesTheRoomAndLoadsTheHangarOnceItIsLeft) {
     auto& client = engine::realtime::RealtimeClient::Instance();
