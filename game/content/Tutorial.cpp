@@ -57,20 +57,22 @@ GameObject* FindInRoots(const std::vector<GameObject*>& roots, std::string_view 
     return found == nullptr ? nullptr : &found->GetGameObject();
 }
 
-// A target: idle, and a short shake on every hit (a hit during the shake starts it again).
+// A pose and a clip entered from any state on `trigger` (again while it plays), then the pose again.
+std::shared_ptr<const engine::AnimatorController> MakePulseController(const char* name, const char* trigger,
+                                                                      const char* pose, const char* clip,
+                                                                      float clipLength) {
+    auto made = std::make_shared<engine::AnimatorController>(name);
+    made->AddTrigger(trigger);
+    made->AddState({pose, 0.f, false, 1.f, {}}).AddState({clip, clipLength, false, 1.f, {}});
+    made->AddAnyStateTransition({clip, {{AnimatorConditionMode::If, trigger, 0.f}}, false, true})
+        .AddTransition(clip, {pose, {}, true, false});
+    return made;
+}
+
+// A target: idle, and a short shake on every hit.
 std::shared_ptr<const engine::AnimatorController> TargetController() {
-    static const auto controller = [] {
-        auto made = std::make_shared<engine::AnimatorController>("TutorialTarget");
-        made->AddTrigger(Tutorial::HitableObjectTutorial::HitTrigger);
-        made->AddState({"Idle", 0.f, false, 1.f, {}}).AddState({"Hit", TargetHitClipLength, false, 1.f, {}});
-        made->AddAnyStateTransition(
-                {"Hit",
-                 {{AnimatorConditionMode::If, Tutorial::HitableObjectTutorial::HitTrigger, 0.f}},
-                 false,
-                 true})
-            .AddTransition("Hit", {"Idle", {}, true, false});
-        return std::shared_ptr<const engine::AnimatorController>(made);
-    }();
+    static const auto controller = MakePulseController(
+        "TutorialTarget", Tutorial::HitableObjectTutorial::HitTrigger, "Idle", "Hit", TargetHitClipLength);
     return controller;
 }
 
@@ -100,18 +102,8 @@ std::shared_ptr<const engine::AnimatorController> BarrierController() {
 
 // A hint: hidden, and a pulse each time it is shown.
 std::shared_ptr<const engine::AnimatorController> HintController() {
-    static const auto controller = [] {
-        auto made = std::make_shared<engine::AnimatorController>("TutorialHint");
-        made->AddTrigger(Tutorial::ShowSolution::ShowSolutionTrigger);
-        made->AddState({"Hidden", 0.f, false, 1.f, {}}).AddState({"Pulse", HintClipLength, false, 1.f, {}});
-        made->AddAnyStateTransition(
-                {"Pulse",
-                 {{AnimatorConditionMode::If, Tutorial::ShowSolution::ShowSolutionTrigger, 0.f}},
-                 false,
-                 true})
-            .AddTransition("Pulse", {"Hidden", {}, true, false});
-        return std::shared_ptr<const engine::AnimatorController>(made);
-    }();
+    static const auto controller = MakePulseController(
+        "TutorialHint", Tutorial::ShowSolution::ShowSolutionTrigger, "Hidden", "Pulse", HintClipLength);
     return controller;
 }
 
@@ -123,15 +115,8 @@ engine::ui::Image& AddPicture(GameObject& object, engine::Color color) {
     return image;
 }
 
-void Stretch(GameObject& object) {
-    engine::RectTransform& rect = *object.GetRectTransform();
-    rect.SetAnchorMin({0.f, 0.f});
-    rect.SetAnchorMax({1.f, 1.f});
-    rect.SetSizeDelta({0.f, 0.f});
-}
-
-// Lays `hint` over the HUD object at `hudPath` (both canvases cover the screen), or keeps `fallback`'s
-// box when the scene has no HUD.
+// Lays `hint` over the HUD object at `hudPath` (both canvases cover the screen), or leaves it in the
+// fallback box when the scene has no HUD.
 void CoverHudObject(GameObject& hint, const char* hudPath, Vector2 fallbackAnchor, Vector2 fallbackPosition) {
     engine::RectTransform& rect = *hint.GetRectTransform();
     rect.SetBox(fallbackAnchor, fallbackPosition, {200.f, 200.f});
@@ -161,14 +146,14 @@ struct TutorialCanvas {
 TutorialCanvas BuildTutorialCanvas() {
     GameObject& root = GameObject::CreateUi(TutorialCanvasName);
     root.AddComponent<engine::ui::Canvas>().SetSortingOrder(TutorialCanvasSortingOrder);
-    Stretch(root);
+    root.GetRectTransform()->Stretch();
 
     TutorialCanvas canvas;
     GameObject& box = GameObject::CreateUi("MessageBox", &root.GetTransform());
     box.GetRectTransform()->SetBox({0.5f, 1.f}, {0.f, -120.f}, {720.f, 120.f});
     AddPicture(box, {0.f, 0.f, 0.f, 0.6f});
     GameObject& label = GameObject::CreateUi("Text", &box.GetTransform());
-    Stretch(label);
+    label.GetRectTransform()->Stretch();
     auto& text = label.AddComponent<engine::ui::Text>();
     text.SetFontSize(36);
     text.SetRaycastTarget(false);
@@ -177,10 +162,10 @@ TutorialCanvas BuildTutorialCanvas() {
     canvas.messageText = &text;
 
     GameObject& aiming = GameObject::CreateUi("AimingHint", &root.GetTransform());
-    Stretch(aiming);
+    aiming.GetRectTransform()->Stretch();
     aiming.AddComponent<engine::Animator>().SetController(HintController());
     GameObject& fader = GameObject::CreateUi("Fader", &aiming.GetTransform());
-    Stretch(fader);
+    fader.GetRectTransform()->Stretch();
     GameObject& button = GameObject::CreateUi("Button", &aiming.GetTransform());
     CoverHudObject(button, BattleHudPaths::AimButton, {1.f, 0.f}, {-410.f, 120.f});
     auto& hint = aiming.AddComponent<Tutorial::ShowSolutionAimingButton>();

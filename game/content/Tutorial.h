@@ -11,12 +11,10 @@ namespace Script::Content {
 // Objects of the tutorial map. The map file places the targets, the barrier and the two trigger zones;
 // BuildTutorialScene puts the tutorial's components on them and adds the tutorial's own canvas (message
 // box and the two hints over the aim and reload buttons). Paths are from the scene's root objects.
-inline constexpr const char* TutorialTargetsRootName = "HitTargets";
+
+// Both must be hit to open the barrier; the lower one, the easy first, also shows the aim hint.
 inline constexpr const char* TutorialTargetLowerPath = "HitTargets/TargetLower";
 inline constexpr const char* TutorialTargetUpperPath = "HitTargets/TargetUpper";
-// Both must be hit to open the barrier; the lower one, the easy first, also shows the aim hint.
-inline constexpr const char* TutorialTargetLowerName = "TargetLower";
-inline constexpr const char* TutorialTargetUpperName = "TargetUpper";
 // Closed, its collider blocks the passage north; open, the collider is off.
 inline constexpr const char* TutorialBarrierName = "Barrier";
 // Shows the message box while the player stands in front of the closed barrier; hidden once it opens.

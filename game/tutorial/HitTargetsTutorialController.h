@@ -34,8 +34,6 @@ class HitTargetsTutorialController : public engine::Component {
     void OnDestroy() override;
 
   private:
-    friend class HitableObjectTutorial;
-
     bool _hitDownTarget = false;
     bool _hitUpTarget = false;
     bool _opened = false;

@@ -27,12 +27,10 @@ void HitableObjectTutorial::HitObject() {
         return;
     }
     if (runHelperUpperTarget) {
-        controller->_hitUpTarget = true;
-        controller->AllowContinueTutorial();
+        controller->HitUpTarget();
     }
     if (runHelperDownTarget) {
-        controller->_hitDownTarget = true;
-        controller->AllowContinueTutorial();
+        controller->HitDownTarget();
     }
 }
 

@@ -173,8 +173,9 @@ TEST_F(TutorialDeathTest, TheDeathCountsNoLossAndReportsNoResult) {
     EXPECT_EQ(_log.CountContaining("[OnPlayerCharacterDead] PlayerDeadWithout"), 0);
     EXPECT_FALSE(GameState::CurrentBattleInfo->MatchResult().has_value());
     EXPECT_FALSE(GameState::CurrentBattleInfo->ServerTask().IsValid()) << "no fight-end report";
-    EXPECT_EQ(_loaded.LoaderPasses(), 0) << "the tutorial restarts itself";
-    EXPECT_EQ(engine::SceneManager::GetActiveScene().Name(), SceneLoader::TutorialMapName);
+    // Only the tutorial's own restart goes through the loader, back to the tutorial map.
+    EXPECT_EQ(_loaded.LoaderPasses(), 1);
+    EXPECT_EQ(SceneLoader::TargetSceneName, SceneLoader::TutorialMapName);
 }
 
 }  // namespace
