@@ -256,6 +256,31 @@ TEST_F(LifecycleTest, AsyncLoadWaitsWhileActivationIsNotAllowed) {
     EXPECT_TRUE(operation->IsDone());
 }
 
+TEST_F(LifecycleTest, ALoadIsPendingFromItsRequestUntilItBuiltItsScene) {
+    SceneRegistry::Register("Map", [] {});
+    SceneRegistry::Register("Other", [] {});
+    EXPECT_FALSE(SceneManager::IsLoadPending("Map"));
+    SceneManager::LoadScene("Map");
+    EXPECT_TRUE(SceneManager::IsLoadPending("Map"));
+    EXPECT_FALSE(SceneManager::IsLoadPending("Other"));
+    EXPECT_FALSE(SceneManager::IsLoadPending("Unknown"));
+    runtime.StepFrames(1);
+    EXPECT_FALSE(SceneManager::IsLoadPending("Map"));
+
+    // One held back behind an asynchronous load still waits.
+    auto operation = SceneManager::LoadSceneAsync("Other");
+    operation->SetAllowSceneActivation(false);
+    SceneManager::LoadScene("Map");
+    runtime.StepFrames(3);
+    EXPECT_TRUE(SceneManager::IsLoadPending("Other"));
+    EXPECT_TRUE(SceneManager::IsLoadPending("Map"));
+    operation->SetAllowSceneActivation(true);
+    runtime.StepFrames(1);
+    EXPECT_FALSE(SceneManager::IsLoadPending("Other"));
+    EXPECT_FALSE(SceneManager::IsLoadPending("Map"));
+    EXPECT_EQ(SceneManager::GetActiveScene().Name(), "Map");
+}
+
 TEST_F(LifecycleTest, SceneLoadByBuildIndexFollowsRegistrationOrder) {
     SceneRegistry::Register("Zero", [] {});
     SceneRegistry::Register("One", [] {});
