@@ -143,8 +143,9 @@ Text& ButtonLabel(VardleButtonBase& button) {
 
 // A navigation button to `state`; the states without a label key take `customKey` (or none).
 Ui::Screens::ChangeUiSystemState& AddNavigation(const char* name, GameObject& parent, Vector2 position,
-                                                UiScreens state, const char* customKey = nullptr) {
-    VardleButtonBase& button = AddButton(name, parent, position);
+                                                UiScreens state, const char* customKey = nullptr,
+                                                Vector2 size = {260.f, 90.f}) {
+    VardleButtonBase& button = AddButton(name, parent, position, size);
     auto& navigation = button.GetGameObject().AddComponent<Ui::Screens::ChangeUiSystemState>();
     navigation.state = state;
     if (customKey != nullptr) {
@@ -210,9 +211,8 @@ class HangarMainMenu : public Ui::Screens::UiScreen {
 // The battle corner of the main menu: the chosen mode's name over the battle button, and the way to the
 // battle-mode screen above them.
 void BuildBattleLaunch(GameObject& mainMenu) {
-    auto& chooseMode = AddNavigation("ButtonBattleMode", mainMenu, {800.f, -335.f}, UiScreens::BattleMenu,
-                                     "choose_battle_mode");
-    chooseMode.GetGameObject().GetRectTransform()->SetBox({0.5f, 0.5f}, {800.f, -335.f}, {220.f, 70.f});
+    AddNavigation("ButtonBattleMode", mainMenu, {800.f, -335.f}, UiScreens::BattleMenu, "choose_battle_mode",
+                  {220.f, 70.f});
     AddValueLabel<MainScreen::BattleModeToUi>("BattleMode", mainMenu, {1740.f, -935.f});
     VardleButtonBase& battle = AddButton("ButtonBattle", mainMenu, {780.f, -470.f}, {260.f, 90.f});
     battle.GetGameObject().AddComponent<MainScreen::BattleButtonV2>().localizationKey = "battle_btn";

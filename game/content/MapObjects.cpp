@@ -10,6 +10,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/KinematicBody.h"
+#include "engine/physics/Physics.h"
 #include "game/battle/flow/ActivateByTotalRounds.h"
 #include "game/battle/flow/BirdObject.h"
 #include "game/battle/flow/MatchModeObjects.h"
@@ -34,8 +35,18 @@ engine::Vector3 AnchorOf(const std::vector<GameObject*>& roots) {
     return {};
 }
 
-// The map objects are scenery: the soldiers' sight and bullets pass through them.
+// The map objects are scenery: the soldiers' sight and bullets pass through them, and their bodies stand
+// on the map's ground (the default layer) alone, so soldiers never bump into them and placing scenery
+// leaves a battle as it was.
 constexpr int SceneryLayer = 2;
+constexpr int DefaultLayer = 0;
+
+void KeepSceneryOnTheGroundAlone() {
+    for (int layer = 0; layer < engine::LayerMask::LayerCount; ++layer) {
+        engine::Physics::IgnoreLayerCollision(SceneryLayer, layer,
+                                              layer != DefaultLayer && layer != SceneryLayer);
+    }
+}
 
 GameObject& Place(const char* name, engine::Transform& parent, engine::Vector3 position) {
     GameObject& object = GameObject::Create(name, &parent);
@@ -57,6 +68,7 @@ std::shared_ptr<const engine::AnimatorController> BirdController() {
 }  // namespace
 
 void PlaceMapObjects(const std::vector<GameObject*>& roots) {
+    KeepSceneryOnTheGroundAlone();
     engine::Transform& parent = GameObject::Create(MapObjectsRootName).GetTransform();
     const engine::Vector3 anchor = AnchorOf(roots);
 
@@ -73,6 +85,9 @@ void PlaceMapObjects(const std::vector<GameObject*>& roots) {
     sign.alwaysActivateInEditor = false;
 
     GameObject& bird = Place(BirdName, parent, anchor + engine::Vector3{4.f, 0.f, 4.f});
+    // Its one collider is a trigger, which sight and bullets never hit; on the default layer it feels the
+    // soldiers that scenery bodies ignore.
+    bird.SetLayer(DefaultLayer);
     bird.AddComponent<engine::Animator>().SetController(BirdController());
     auto& trigger = bird.AddComponent<engine::CapsuleCollider>();
     trigger.SetIsTrigger(true);

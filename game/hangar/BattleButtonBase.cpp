@@ -1,6 +1,7 @@
 #include "game/hangar/BattleButtonBase.h"
 
 #include <exception>
+#include <iterator>
 
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"

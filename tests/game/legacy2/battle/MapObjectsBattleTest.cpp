@@ -5,6 +5,9 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/KinematicBody.h"
+#include "engine/physics/Physics.h"
 #include "engine/testing/SteppedRuntime.h"
 #include "game/battle/character/CharacterDependencies.h"
 #include "game/battle/flow/BirdObject.h"
@@ -119,6 +122,35 @@ TEST(MapObjectsBattleTest, TheSameSeedRunsTheAnimalTheSameWay) {
     };
     const engine::Vector3 first = firstPathEnd(21);
     EXPECT_EQ(firstPathEnd(21), first);
+}
+
+// Scenery stands on the ground but never in a soldier's way: a body on the soldiers' layer walks through
+// the animal as if it were not there.
+TEST(MapObjectsBattleTest, ASoldiersBodyWalksThroughTheRunningAnimal) {
+    OfflineBattle battle(OfflineBattleSettings{.map = "Egypet_MP_Map"});
+    ASSERT_TRUE(battle.Start()) << battle.Error();
+    StepSeconds(battle, 1.0);
+    GameObject* animal = GameObject::Find(Content::RunningAnimalName);
+    ASSERT_NE(animal, nullptr);
+    // Held where it stands: without its behaviour it keeps only the downward push.
+    engine::Objects::Destroy(*animal->GetComponent<Script::Managers::RunningObject>());
+    StepSeconds(battle, 0.1);
+    animal->GetComponent<engine::KinematicBody>()->SetVelocity({0.f, -1.f, 0.f});
+    StepSeconds(battle, 0.5);
+    const engine::Vector3 at = animal->GetTransform().Position();
+
+    GameObject& walker = GameObject::Create("Walker");
+    walker.SetLayer(engine::LayerMask::NameToLayer(Content::ShootableLayerName));
+    walker.GetTransform().SetPosition(at + engine::Vector3{-2.f, 0.f, 0.f});
+    auto& body = walker.AddComponent<engine::CapsuleCollider>();
+    body.SetRadius(0.3f);
+    body.SetHeight(1.8f);
+    body.SetCenter({0.f, 0.9f, 0.f});
+    walker.AddComponent<engine::KinematicBody>().SetVelocity({2.f, -1.f, 0.f});
+    StepSeconds(battle, 2.0);
+
+    EXPECT_GT(walker.GetTransform().Position().x, at.x + 1.f)
+        << "the walker stopped at " << walker.GetTransform().Position().x << " before the animal at " << at.x;
 }
 
 TEST(MapObjectsBattleTest, ABirdFliesOffWhenASoldierComesNearAndIsGoneAfterThirtySeconds) {
