@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 
+#include "engine/core/Scene.h"
 #include "engine/sdk/InAppStore.h"
+#include "game/battle/flow/SceneLoader.h"
 #include "game/content/Hangar.h"
 #include "game/content/HangarPreview.h"
 #include "game/foundation/LocalizationManager.h"
@@ -14,47 +17,60 @@ namespace {
 
 using namespace Script::Content;
 
-std::string At(const char* screen, const std::string& rest) {
-    return std::string(screen) + "/" + rest;
-}
-
 // A name of the allowed letters, different from the one the player has.
 std::string NewName(const std::string& current) {
     return current == "AUTOPLAYER" ? "AUTOPILOT" : "AUTOPLAYER";
 }
 
-// The digits of a label as a number (labels may group thousands); 0 without any.
-long long Number(const std::string& label) {
-    long long value = 0;
-    for (const char c : label) {
-        if (c >= '0' && c <= '9') {
-            value = value * 10 + (c - '0');
-        }
-    }
-    return value;
+// The battle-mode screen's buttons by the names the command line gives them.
+const std::map<std::string, const char*>& ModeButtons() {
+    static const std::map<std::string, const char*> buttons{
+        {"random", HangarBattleMenuRandomPath},
+        {"one-against-one", HangarBattleMenuOneXOnePath},
+        {"three-against-three", HangarBattleMenuThreeXThreePath},
+        {"eight-against-eight", HangarBattleMenuEightXEightPath},
+        {"free-for-all", HangarBattleMenuDeathmatchPath},
+        {"flag-capture", HangarBattleMenuCaptureFlagPath},
+    };
+    return buttons;
+}
+
+bool InBattleMap() {
+    const std::string& scene = engine::SceneManager::GetActiveScene().Name();
+    const auto& maps = Script::Utils::SceneLoader::BattleMaps;
+    return std::find(maps.begin(), maps.end(), scene) != maps.end();
+}
+
+std::string Signed(long long value) {
+    return (value >= 0 ? "+" : "") + std::to_string(value);
 }
 
 }  // namespace
 
-HangarWalk::HangarWalk(engine::Runtime& runtime) : _runtime(runtime), _ui(runtime) {
-    Build();
+HangarWalk::HangarWalk(engine::Runtime& runtime, Plan plan, BattleOutcome& outcome)
+    : Walk(runtime, "hangar"), _plan(std::move(plan)), _outcome(outcome) {
+    if (_plan.afterBattle) {
+        BuildReturn();
+        return;
+    }
+    if (_plan.visitScreens) {
+        BuildScreens();
+    }
+    if (!_plan.launchMode.empty()) {
+        BuildLaunch();
+    }
 }
 
-bool HangarWalk::Shown(const std::string& path) const {
-    return _ui.Exists(path) && _ui.IsActive(path);
+std::vector<std::string> HangarWalk::Modes() {
+    std::vector<std::string> modes;
+    for (const auto& [name, button] : ModeButtons()) {
+        modes.push_back(name);
+    }
+    return modes;
 }
 
-std::string HangarWalk::Text(const std::string& path) const {
-    return _ui.Exists(path) ? _ui.Text(path) : std::string();
-}
-
-// A player taps only once the main screen is there and no backend operation covers it.
 bool HangarWalk::Ready() const {
     return _ui.Exists(HangarMainMenuPath) && !Shown(HangarOverlayPath) && !Shown(HangarConnectionScreenPath);
-}
-
-void HangarWalk::Add(std::string name, std::function<void()> act, std::function<bool()> done) {
-    _steps.push_back({std::move(name), std::move(act), done ? std::move(done) : [] { return true; }});
 }
 
 void HangarWalk::Back(const std::string& screen) {
@@ -73,7 +89,7 @@ void HangarWalk::ReportHeader(const char* when) const {
                 Text(At(HangarHeaderPath, "HardCurrency")).c_str());
 }
 
-void HangarWalk::Build() {
+void HangarWalk::BuildScreens() {
     Add(
         "the main menu", [] {}, [this] { return Shown(HangarMainMenuPath); });
     Add("the header", [this] { ReportHeader("at arrival"); });
@@ -143,8 +159,7 @@ void HangarWalk::Build() {
         // The rows fill once the board has loaded; a board without players stays empty.
         [this] {
             return Shown(HangarLeaderBoardPath) && Ready() &&
-                   (!Text(At(HangarLeaderBoardPath, "Players/Player0/Place")).empty() ||
-                    _runtime.Now() > _stepStart + 3.0);
+                   (!Text(At(HangarLeaderBoardPath, "Players/Player0/Place")).empty() || StepSeconds() > 3.0);
         });
     Add("read the damage tab", [readBoard] { readBoard("damage"); });
     Add(
@@ -282,50 +297,68 @@ void HangarWalk::Build() {
         }
     });
     Back(HangarWeaponsPath);
-    Add(
-        "schedule a grenade",
-        [this] { _ui.Click(At(Script::Content::HangarScheduledGrenadePath, "ButtonAdd")); },
-        [this] { return Ready(); });
-    Add("read the grenade", [this] {
-        std::printf("[game] scheduled grenades: %s, costing %s soft\n",
-                    Text(At(Script::Content::HangarScheduledGrenadePath, "Counter")).c_str(),
-                    Text(At(Script::Content::HangarScheduledGrenadePath, "Price")).c_str());
-    });
+    // One grenade and one aid kit for the next battle.
+    for (const auto& [what, path] :
+         {std::pair{"grenades", HangarScheduledGrenadePath}, std::pair{"aid kits", HangarScheduledAidPath}}) {
+        const std::string widget = path;
+        const std::string name = what;
+        Add(
+            "schedule " + name, [this, widget] { _ui.Click(At(widget.c_str(), "ButtonAdd")); },
+            [this] { return Ready(); });
+        Add("read the scheduled " + name, [this, widget, name] {
+            std::printf("[game] scheduled %s: %s, costing %s soft\n", name.c_str(),
+                        Text(At(widget.c_str(), "Counter")).c_str(),
+                        Text(At(widget.c_str(), "Price")).c_str());
+        });
+    }
 
     Add("the header at the end", [this] { ReportHeader("at the end"); });
 }
 
-bool HangarWalk::Act() {
-    if (_next >= _steps.size() || !_failure.empty()) {
-        return false;
-    }
-    Step& step = _steps[_next];
-    if (!_acted) {
-        if (!Ready()) {
-            return true;
-        }
-        _acted = true;
-        _stepStart = _runtime.Now();
-        _deadline = _stepStart + step.timeoutSeconds;
-        try {
-            step.act();
-        } catch (const engine::testing::UiDriver::Refused& refused) {
-            _failure = "hangar: could not " + step.name + ": " + refused.what();
-            std::printf("[game] %s\n", _failure.c_str());
-            return false;
-        }
-    }
-    if (step.done()) {
-        ++_next;
-        _acted = false;
-        return _next < _steps.size();
-    }
-    if (_runtime.Now() > _deadline) {
-        _failure = "hangar: " + step.name + " did not end in time";
-        std::printf("[game] %s\n", _failure.c_str());
-        return false;
-    }
-    return true;
+void HangarWalk::BuildLaunch() {
+    Add(
+        "the main menu", [] {}, [this] { return Shown(HangarMainMenuPath); });
+    Add(
+        "open the battle-mode screen", [this] { _ui.Click(HangarBattleModeButtonPath); },
+        [this] { return Shown(HangarBattleMenuPath); });
+    Add(
+        "choose the battle mode",
+        [this] {
+            const std::string button = ModeButtons().at(_plan.launchMode);
+            _ui.Click(button);
+            std::printf("[game] battle mode: %s (\"%s\"): %s\n", _plan.launchMode.c_str(),
+                        Text(button + "/Text").c_str(), Text(HangarBattleMenuDescriptionPath).c_str());
+        },
+        [this] { return Ready(); });
+    Back(HangarBattleMenuPath);
+    Add(
+        "press the battle button",
+        [this] {
+            _outcome.softBefore = Text(At(HangarHeaderPath, "SoftCurrency"));
+            _outcome.hardBefore = Text(At(HangarHeaderPath, "HardCurrency"));
+            std::printf("[game] battle button: mode label \"%s\", soft %s, hard %s\n",
+                        Text(HangarBattleModeLabelPath).c_str(), _outcome.softBefore.c_str(),
+                        _outcome.hardBefore.c_str());
+            _ui.Click(HangarBattleButtonPath);
+        },
+        [] { return InBattleMap(); }, 60.0);
+}
+
+void HangarWalk::BuildReturn() {
+    // The fight's rewards reach the header once the profile is read again and no operation covers it.
+    Add(
+        "the main menu after the battle", [] {},
+        [this] { return Shown(HangarMainMenuPath) && StepSeconds() > 1.0; }, 30.0);
+    Add("what the battle brought", [this] {
+        ReportHeader("after the battle");
+        const std::string soft = Text(At(HangarHeaderPath, "SoftCurrency"));
+        const std::string hard = Text(At(HangarHeaderPath, "HardCurrency"));
+        std::printf("[game] won: %s in %s; soft %s -> %s (%s), hard %s -> %s (%s)\n",
+                    _outcome.result.empty() ? "no result" : _outcome.result.c_str(), _outcome.mode.c_str(),
+                    _outcome.softBefore.c_str(), soft.c_str(),
+                    Signed(Number(soft) - Number(_outcome.softBefore)).c_str(), _outcome.hardBefore.c_str(),
+                    hard.c_str(), Signed(Number(hard) - Number(_outcome.hardBefore)).c_str());
+    });
 }
 
 }  // namespace game_app

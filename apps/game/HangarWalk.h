@@ -1,51 +1,48 @@
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "apps/game/BattleWalk.h"
+#include "apps/game/Walk.h"
 #include "engine/core/Runtime.h"
-#include "engine/testing/UiDriver.h"
 
 namespace game_app {
 
 // Autoplay's visit of the hangar, as a new player makes it: through the buttons and labels of the screens
 // only (the UI driver), one step at a time, each waiting for what the player would wait for (a screen to
 // open, the operation overlay to go). Reports each screen with a "[game] ..." line.
-class HangarWalk {
+//
+// A visit may look round the screens, then launch a battle of a mode chosen on the battle-mode screen;
+// the visit after a battle reads what the battle brought.
+class HangarWalk : public Walk {
   public:
-    explicit HangarWalk(engine::Runtime& runtime);
-
-    // Runs the next gesture when its turn has come; called between frames. Answers false once the walk
-    // is over (Failure() tells whether it failed).
-    bool Act();
-    const std::string& Failure() const { return _failure; }
-
-  private:
-    struct Step {
-        std::string name;
-        std::function<void()> act;
-        // Whether the step's outcome has arrived; checked every frame after the act.
-        std::function<bool()> done;
-        double timeoutSeconds = 20.0;
+    struct Plan {
+        bool visitScreens = true;
+        // One of Modes(); empty: no battle is launched.
+        std::string launchMode;
+        // The battle of `outcome` was just played: its result and the balance change are reported.
+        bool afterBattle = false;
     };
 
-    void Build();
-    void Add(std::string name, std::function<void()> act, std::function<bool()> done = {});
-    bool Ready() const;
-    bool Shown(const std::string& path) const;
-    std::string Text(const std::string& path) const;
+    HangarWalk(engine::Runtime& runtime, Plan plan, BattleOutcome& outcome);
+
+    // The modes of the battle-mode screen by their command-line names.
+    static std::vector<std::string> Modes();
+
+  protected:
+    // A player taps only once the main screen is there and no backend operation covers it.
+    bool Ready() const override;
+
+  private:
+    void BuildScreens();
+    void BuildLaunch();
+    void BuildReturn();
     void Back(const std::string& screen);
     void ReportHeader(const char* when) const;
 
-    engine::Runtime& _runtime;
-    engine::testing::UiDriver _ui;
-    std::vector<Step> _steps;
-    std::size_t _next = 0;
-    bool _acted = false;
-    double _stepStart = 0.0;
-    double _deadline = 0.0;
-    std::string _failure;
+    Plan _plan;
+    BattleOutcome& _outcome;
     // What the walk saw and chose on its way.
     std::string _nameBefore;
     std::string _newName;

@@ -24,6 +24,13 @@ struct Options {
     // 0: no limit.
     double maxSeconds = 0;
     bool autoplay = false;
+    // The battle-mode screen's choice of autoplay's battle (a HangarWalk::Modes() name).
+    std::string autoplayMode = "one-against-one";
+    // Autoplay goes from the hangar's arrival straight to the battle launch, without the other screens.
+    bool autoplayStraightToBattle = false;
+    // Online, autoplay's soldier waits at its spawn for another player's soldier: "any" fights the room's
+    // bots when nobody came within a while, "player" fails the run instead.
+    std::string autoplayOpponent = "any";
     // The device had the earlier offline game, played past its tutorial: its first start imports that
     // profile and lands in the hangar.
     bool earlierOfflineGame = false;

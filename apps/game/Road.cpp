@@ -2,6 +2,10 @@
 
 #include <cstdio>
 
+#include <algorithm>
+
+#include "apps/game/HangarWalk.h"
+#include "apps/game/TutorialWalk.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -105,18 +109,15 @@ void Road::OnSceneLoaded(const std::string& name) {
                         WallSeconds());
             const auto& battle = Script::Managers::GameState::CurrentBattleInfo;
             if (name == SceneLoader::TutorialMapName && battle != nullptr) {
-                std::printf("[game] battle: %s %s server id %s\n",
+                std::printf("[game] battle record: %s %s server id %s\n",
                             Script::Enums::ToString(battle->MatchMode()).c_str(),
                             Script::Enums::ToString(battle->PlayersCount()).c_str(),
                             battle->ServerId().c_str());
             }
-            if (_options.autoplay && name == SceneLoader::HangarSceneName) {
-                _hangarWalk = std::make_unique<HangarWalk>(_runtime);
-            } else if (_options.autoplay) {
-                // The road is built up to the loader's target so far.
-                Finish(0);
-            }
         }
+    }
+    if (_options.autoplay) {
+        _loadedScene = name;
     }
     if (!_options.exitOnScene.empty() && name == _options.exitOnScene) {
         Finish(0);
@@ -170,11 +171,70 @@ void Road::ReportServices() const {
                     static_cast<int>(engine::sdk::JavaBridge::CallsOf("vibrate").size()));
 }
 
-void Road::Act() {
-    if (_hangarWalk && !_exitCode) {
-        if (!_hangarWalk->Act()) {
-            Finish(_hangarWalk->Failure().empty() ? 0 : 1, _hangarWalk->Failure());
+std::unique_ptr<Walk> Road::WalkFor(const std::string& scene) {
+    _finalWalk = false;
+    if (scene == SceneLoader::TutorialMapName) {
+        ++_tutorialAttempts;
+        if (_tutorialAttempts > MaxTutorialAttempts) {
+            Finish(1, "tutorial: the map was restarted " + std::to_string(MaxTutorialAttempts) + " times");
+            return nullptr;
         }
+        return std::make_unique<TutorialWalk>(_runtime, _tutorialAttempts);
+    }
+    if (scene == SceneLoader::HangarSceneName) {
+        HangarWalk::Plan plan;
+        if (_battles > 0) {
+            plan.afterBattle = true;
+            _finalWalk = true;
+        } else {
+            plan.visitScreens = !_options.autoplayStraightToBattle;
+            plan.launchMode = _options.autoplayMode;
+        }
+        return std::make_unique<HangarWalk>(_runtime, plan, _outcome);
+    }
+    const auto& maps = SceneLoader::BattleMaps;
+    if (std::find(maps.begin(), maps.end(), scene) != maps.end()) {
+        ++_battles;
+        if (_battles > 1) {
+            Finish(1, "battle: a second battle map loaded (" + scene + ")");
+            return nullptr;
+        }
+        // The launch noted the balances before it; the rest is this battle's.
+        _outcome.mode.clear();
+        _outcome.result.clear();
+        BattleWalk::Opponent opponent = BattleWalk::Opponent::Anyone;
+        if (Script::Managers::GameState::IsOnlineBattle()) {
+            opponent = _options.autoplayOpponent == "player" ? BattleWalk::Opponent::Player
+                                                             : BattleWalk::Opponent::PlayerOrBots;
+        }
+        return std::make_unique<BattleWalk>(_runtime, _outcome, opponent);
+    }
+    return nullptr;
+}
+
+void Road::Act() {
+    if (_options.autoplay && !_exitCode && _loadedScene) {
+        const std::string scene = *_loadedScene;
+        _loadedScene.reset();
+        _walk.reset();
+        _walkEndedAt = -1.0;
+        _walk = WalkFor(scene);
+    }
+    if (_walk && !_exitCode) {
+        if (!_walk->Act()) {
+            if (!_walk->Failure().empty()) {
+                Finish(1, _walk->Failure());
+            } else if (_finalWalk) {
+                Finish(0);
+            } else {
+                _walkEndedAt = _runtime.Now();
+            }
+            _walk.reset();
+        }
+        return;
+    }
+    if (_walkEndedAt >= 0 && !_exitCode && _runtime.Now() - _walkEndedAt > NextSceneSeconds) {
+        Finish(1, "the next scene did not load in time after the walk of the last one");
         return;
     }
     if (!_options.autoplay || _exitCode || !_newVersionButtonShown || _newVersionButtonPressed) {

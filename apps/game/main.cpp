@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/game/HangarWalk.h"
 #include "apps/game/Options.h"
 #include "apps/game/Road.h"
 #include "engine/core/Application.h"
@@ -144,7 +145,21 @@ int main(int argc, char** argv) {
     app.add_option("--max-seconds", options.maxSeconds, "Stop after this many seconds of the game's clock")
         ->check(CLI::NonNegativeNumber);
     app.add_flag("--autoplay", options.autoplay,
-                 "Play the road as far as it is built, then exit (0 when it was walked)");
+                 "Play the road a new player walks (tutorial, hangar, one battle, the hangar after it), then "
+                 "exit (0 when it was walked)");
+    app.add_option("--autoplay-mode", options.autoplayMode,
+                   "The battle mode autoplay chooses on the battle-mode screen")
+        ->check(CLI::IsMember(game_app::HangarWalk::Modes()))
+        ->capture_default_str();
+    app.add_option(
+           "--autoplay-opponent", options.autoplayOpponent,
+           "Online: whether autoplay's battle needs another player (player) or also fights the room's "
+           "bots when nobody comes (any)")
+        ->check(CLI::IsMember({"any", "player"}))
+        ->capture_default_str();
+    app.add_flag(
+        "--autoplay-straight-to-battle", options.autoplayStraightToBattle,
+        "Autoplay launches its battle on arriving in the hangar, without visiting the other screens");
     app.add_flag("--earlier-offline-game", options.earlierOfflineGame,
                  "Present the device as one where the earlier offline game was played past its tutorial");
     CLI11_PARSE(app, argc, argv);

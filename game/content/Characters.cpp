@@ -261,17 +261,17 @@ void BuildMainPlayer(GameObject& root) {
     BuildSoldier(root).mainPlayer = true;
     root.AddComponent<Player::PlayerMovementInput>();
     root.AddComponent<Player::PlayerAimingModule>();
-    root.AddComponent<Player::OnPlayerCharacterDead>();
-    // Both act only on the tutorial map (the restart only in a tutorial battle, the hint only where the
-    // scene has one).
-    root.AddComponent<Tutorial::RestartCurrentLevelOnCharacterDead>();
-    root.AddComponent<Tutorial::ShowSolutionReloadingOnCharacterDead>();
     // The HUD binders; the fire button's binder comes with the weapon.
     root.AddComponent<Player::CharacterAimToUi>();
     root.AddComponent<Player::CharacterGrenadeToUi>();
     root.AddComponent<Player::CharacterHealthToUiAsMainPlayer>();
     root.AddComponent<Player::CharacterReloadToUi>();
     root.AddComponent<Player::CharacterJumpObstacleToUi>();
+    // Both act only on the tutorial map (the restart only in a tutorial battle, the hint only where the
+    // scene has one).
+    root.AddComponent<Tutorial::RestartCurrentLevelOnCharacterDead>();
+    root.AddComponent<Tutorial::ShowSolutionReloadingOnCharacterDead>();
+    root.AddComponent<Player::OnPlayerCharacterDead>();
 }
 
 void BuildAiPlayer(GameObject& root) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include "engine/core/Application.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/data/prefs/ProjectPrefsMaster.h"
+#include "tests/e2e/GameLog.h"
 #include "tests/game/profile/BackendDatabase.h"
 #include "tests/support/BackendProcess.h"
 #include "tests/support/ChildProcess.h"
@@ -27,23 +29,7 @@ using namespace std::chrono_literals;
 using test_support::BackendProcess;
 using test_support::ChildProcess;
 
-// The lines of `log` that begin with `prefix`, without it.
-std::vector<std::string> LinesStartingWith(const std::string& log, const std::string& prefix) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < log.size()) {
-        std::size_t end = log.find('\n', start);
-        if (end == std::string::npos) {
-            end = log.size();
-        }
-        const std::string line = log.substr(start, end - start);
-        if (line.rfind(prefix, 0) == 0) {
-            lines.push_back(line.substr(prefix.size()));
-        }
-        start = end + 1;
-    }
-    return lines;
-}
+using e2e::LinesStartingWith;
 
 class StartupRoadTest : public ::testing::Test {
   protected:
@@ -82,52 +68,79 @@ class StartupRoadTest : public ::testing::Test {
         return status;
     }
 
-    // "15%" and the like, in the order shown.
+    // "15%" and the like, in the order shown, of the start-up (until the loader's target was reached; each
+    // later scene change shows a progress of its own).
     std::vector<std::string> Progress() const {
+        const std::string log = _game.LogSinceStart();
         std::vector<std::string> percents;
-        for (const std::string& line : LinesStartingWith(_game.LogSinceStart(), "[game] loader: ")) {
+        for (const std::string& line :
+             LinesStartingWith(log.substr(0, log.find("[game] reached ")), "[game] loader: ")) {
             percents.push_back(line.substr(0, line.find(' ')));
         }
         return percents;
     }
-    std::vector<std::string> Scenes() const {
-        return LinesStartingWith(_game.LogSinceStart(), "[game] scene: ");
+    std::vector<std::string> Scenes() const { return e2e::SceneNames(_game.LogSinceStart()); }
+    // The first `count` scenes (fewer when fewer loaded).
+    std::vector<std::string> FirstScenes(std::size_t count) const {
+        std::vector<std::string> scenes = Scenes();
+        scenes.resize(std::min(count, scenes.size()));
+        return scenes;
     }
 
     std::string _folder;
     ChildProcess _game;
 };
 
-std::vector<std::string> SceneNames(const std::vector<std::string>& sceneLines) {
-    std::vector<std::string> names;
-    for (const std::string& line : sceneLines) {
-        names.push_back(line.substr(0, line.find(' ')));
-    }
-    return names;
-}
-
-TEST_F(StartupRoadTest, ANewDeviceReachesTheTutorialThroughTheImport) {
+// The road of a new player: the import, the tutorial played to its end with the HUD, the hangar's
+// screens, one battle launched from the battle-mode screen and fought, and the hangar after it.
+TEST_F(StartupRoadTest, ANewDeviceWalksTheTutorialThenTheHangarAndOneBattle) {
     BackendProcess backend;
     backend.Start();
     StartGame(backend.BaseUrl(), backend.ApiKey(), {"--autoplay"});
     ASSERT_EQ(WaitForExit(), 0) << _game.LogSinceStart();
+    const std::string log = _game.LogSinceStart();
 
     const std::vector<std::string> expected{"1%", "5%", "10%", "15%"};
     const std::vector<std::string> progress = Progress();
-    ASSERT_GE(progress.size(), expected.size()) << _game.LogSinceStart();
-    EXPECT_EQ(std::vector<std::string>(progress.begin(), progress.begin() + 4), expected)
-        << _game.LogSinceStart();
-    EXPECT_EQ(SceneNames(Scenes()), (std::vector<std::string>{"SceneLoader", "Tutorial_Map"}))
-        << _game.LogSinceStart();
+    ASSERT_GE(progress.size(), expected.size()) << log;
+    EXPECT_EQ(std::vector<std::string>(progress.begin(), progress.begin() + 4), expected) << log;
+    const std::vector<std::string> scenes = Scenes();
+    ASSERT_EQ(scenes.size(), 8u) << log;
+    EXPECT_EQ((std::vector<std::string>(scenes.begin(), scenes.begin() + 5)),
+              (std::vector<std::string>{"SceneLoader", "Tutorial_Map", "SceneLoader", "SceneHangar",
+                                        "SceneLoader"}))
+        << log;
+    EXPECT_NE(scenes[5].find("_MP_Map"), std::string::npos) << log;
+    EXPECT_EQ((std::vector<std::string>(scenes.begin() + 6, scenes.end())),
+              (std::vector<std::string>{"SceneLoader", "SceneHangar"}))
+        << log;
 
-    // The battle record of the tutorial carries the fight id the server gave its start report.
-    const std::vector<std::string> battles = LinesStartingWith(_game.LogSinceStart(), "[game] battle: ");
-    ASSERT_EQ(battles.size(), 1u) << _game.LogSinceStart();
+    // The tutorial, stage by stage, then the battle and what it brought.
+    for (const char* line :
+         {"[game] tutorial: lower target hit", "[game] tutorial: upper target hit",
+          "[game] tutorial: the barrier is open", "[game] tutorial: jump", "[game] tutorial: over the hurdle",
+          "[game] tutorial: finished, the win window shows ", "[game] battle mode: one-against-one",
+          "[game] battle: TeamMatch OneXOne on ", "[game] result: ", "[game] won: "}) {
+        EXPECT_EQ(LinesStartingWith(log, line).size(), 1u) << line << "\n" << log;
+    }
+    const std::vector<std::string> won = LinesStartingWith(log, "[game] won: ");
+    ASSERT_EQ(won.size(), 1u) << log;
+    const std::string result = LinesStartingWith(log, "[game] result: ").at(0);
+    EXPECT_EQ(won[0].rfind(result.substr(0, result.find(' ')) + " in TeamMatch OneXOne; soft ", 0), 0u)
+        << log;
+
+    // The battle record of the tutorial carries the fight id the server gave its start report; the
+    // server knows the tutorial complete and both fights ended.
+    const std::vector<std::string> battles = LinesStartingWith(log, "[game] battle record: ");
+    ASSERT_EQ(battles.size(), 1u) << log;
     backend_testing::Database database(backend.DatabasePath());
-    const std::vector<std::string> serverIds = database.Column("SELECT server_id FROM fight");
-    ASSERT_EQ(serverIds.size(), 1u);
-    EXPECT_EQ(battles[0], "Tutorial OneXOne server id " + serverIds[0]);
-    EXPECT_EQ(database.Column("SELECT COUNT(*) FROM profile"), std::vector<std::string>{"1"});
+    const std::vector<std::string> ended =
+        database.Column("SELECT server_id FROM fight WHERE ended_at IS NOT NULL");
+    ASSERT_EQ(ended.size(), 2u) << log;
+    EXPECT_TRUE(battles[0] == "Tutorial OneXOne server id " + ended[0] ||
+                battles[0] == "Tutorial OneXOne server id " + ended[1])
+        << battles[0];
+    EXPECT_EQ(database.Column("SELECT is_tutorial_completed FROM profile"), std::vector<std::string>{"1"});
 }
 
 TEST_F(StartupRoadTest, ADeviceWithTheTutorialDoneReachesTheHangarAfterLeaderboardsAndQuests) {
@@ -146,9 +159,10 @@ TEST_F(StartupRoadTest, ADeviceWithTheTutorialDoneReachesTheHangarAfterLeaderboa
     for (std::size_t i = 1; i < progress.size(); ++i) {
         EXPECT_LE(std::stoi(progress[i - 1]), std::stoi(progress[i])) << _game.LogSinceStart();
     }
-    EXPECT_EQ(SceneNames(Scenes()), (std::vector<std::string>{"SceneLoader", "SceneHangar"}))
+    // The hangar first; the battle autoplay launches from there comes after it.
+    EXPECT_EQ(FirstScenes(2), (std::vector<std::string>{"SceneLoader", "SceneHangar"}))
         << _game.LogSinceStart();
-    EXPECT_TRUE(LinesStartingWith(_game.LogSinceStart(), "[game] battle: ").empty());
+    EXPECT_TRUE(LinesStartingWith(_game.LogSinceStart(), "[game] battle record: ").empty());
     EXPECT_EQ(LinesStartingWith(_game.LogSinceStart(), "[game] reached SceneHangar").size(), 1u)
         << _game.LogSinceStart();
 
@@ -196,7 +210,7 @@ TEST_F(StartupRoadTest, TheEarlierOfflineGameOnIphoneWalksTheHangarWithoutAPurch
               {"--autoplay", "--earlier-offline-game", "--platform", "iphone"});
     ASSERT_EQ(WaitForExit(), 0) << _game.LogSinceStart();
     const std::string log = _game.LogSinceStart();
-    EXPECT_EQ(SceneNames(Scenes()), (std::vector<std::string>{"SceneLoader", "SceneHangar"})) << log;
+    EXPECT_EQ(FirstScenes(2), (std::vector<std::string>{"SceneLoader", "SceneHangar"})) << log;
     EXPECT_EQ(LinesStartingWith(log, "[game] shop: no purchase offered on this platform").size(), 1u) << log;
     backend_testing::Database database(backend.DatabasePath());
     EXPECT_EQ(database.Column("SELECT COUNT(*) FROM purchase"), std::vector<std::string>{"0"});
@@ -220,7 +234,7 @@ TEST_F(StartupRoadTest, AnOutdatedVersionStopsWithTheNewVersionButton) {
     // Autoplay presses the button: the store page opens.
     EXPECT_NE(log.find("[game] opened: "), std::string::npos) << log;
     EXPECT_NE(log.find("[game] start-up failed: Version is outdated."), std::string::npos) << log;
-    EXPECT_EQ(SceneNames(Scenes()), std::vector<std::string>{"SceneLoader"}) << log;
+    EXPECT_EQ(Scenes(), std::vector<std::string>{"SceneLoader"}) << log;
 }
 
 TEST_F(StartupRoadTest, TheRoadCompletesOnceTheBackendIsUp) {
@@ -230,14 +244,13 @@ TEST_F(StartupRoadTest, TheRoadCompletesOnceTheBackendIsUp) {
     // On the wall clock: on the simulated one an optimised game can spend its whole time limit before the
     // backend has started.
     StartGame("http://127.0.0.1:" + std::to_string(options.port), options.apiKey,
-              {"--autoplay", "--clock", "realtime"});
+              {"--autoplay", "--clock", "realtime", "--exit-on-scene", "Tutorial_Map"});
 
     // Nothing listens yet: the loader shows its connection error and keeps trying.
     _game.WaitForLine("[game] panel: connection_error", 60s);
     backend.Start();
     ASSERT_EQ(WaitForExit(), 0) << _game.LogSinceStart();
-    EXPECT_EQ(SceneNames(Scenes()), (std::vector<std::string>{"SceneLoader", "Tutorial_Map"}))
-        << _game.LogSinceStart();
+    EXPECT_EQ(Scenes(), (std::vector<std::string>{"SceneLoader", "Tutorial_Map"})) << _game.LogSinceStart();
     EXPECT_NE(_game.LogSinceStart().find("[game] panel hidden"), std::string::npos) << _game.LogSinceStart();
 }
 
