@@ -164,7 +164,7 @@ GameObject& AddBlocker(const char* name, GameObject& parent) {
     return object;
 }
 
-void BuildPauseMenu(GameObject& canvas) {
+void BuildPauseMenu(GameObject& canvas, GameObject& abilityStats) {
     GameObject& root = GameObject::CreateUi("PauseMenu", &canvas.GetTransform());
     root.GetRectTransform()->Stretch();
     VardleButtonBase& pause = AddButton("ButtonPause", root, {800.f, 450.f});
@@ -175,7 +175,6 @@ void BuildPauseMenu(GameObject& canvas) {
     AddLabel("Label", leave.GetGameObject(), {0.f, 0.f}).SetText("Yes");
     VardleButtonBase& stay = AddButton("ButtonLeaveNo", popup, {150.f, 0.f});
     AddLabel("Label", stay.GetGameObject(), {0.f, 0.f}).SetText("No");
-    const engine::Ref<GameObject> abilities = canvas.GetTransform().Find("AbilityStats")->GetGameObject();
     AddWired<UiPauseMenu>(root, [&](UiPauseMenu& menu) {
         menu.ButtonPause = pause;
         menu.ButtonLeaveYes = leave;
@@ -183,7 +182,7 @@ void BuildPauseMenu(GameObject& canvas) {
         menu.PopupElements.push_back(popup);
         // The pause button and the boost timers give way to the popup.
         menu.hideOnActive.push_back(pause.GetGameObject());
-        menu.hideOnActive.push_back(abilities);
+        menu.hideOnActive.push_back(abilityStats);
     });
 }
 
@@ -196,13 +195,14 @@ GameObject& AddAbilityPanel(const char* name, const char* sliderName, const char
     return panel;
 }
 
-void BuildAbilityStats(GameObject& canvas) {
+GameObject& BuildAbilityStats(GameObject& canvas) {
     GameObject& root = Box("AbilityStats", canvas, {-700.f, 350.f}, {400.f, 200.f});
     auto& stats = root.AddComponent<UiAbilityStats>();
     stats.damagePanel =
         AddAbilityPanel("DamagePanel", "DamageSlider", "Damage", root, 50.f, stats.damageSlider);
     stats.sloMoPanel =
         AddAbilityPanel("SloMoPanel", "SloMoSlider", "Slow motion", root, -50.f, stats.sloMoSlider);
+    return root;
 }
 
 void BuildEnemyHp(GameObject& canvas) {
@@ -214,32 +214,31 @@ void BuildEnemyHp(GameObject& canvas) {
     });
 }
 
+// A grid object filling `parent`, with `cells` plain images laid on it.
+GameObject& AddImageGrid(const char* name, const char* cellName, int cells, GameObject& parent) {
+    GameObject& grid = GameObject::CreateUi(name, &parent.GetTransform());
+    grid.GetRectTransform()->Stretch();
+    for (int index = 0; index < cells; ++index) {
+        GameObject::CreateUi(cellName, &grid.GetTransform())
+            .AddComponent<engine::ui::Image>()
+            .SetRaycastTarget(false);
+    }
+    grid.AddComponent<GridLayout>();
+    return grid;
+}
+
 // A strip of items scrolling through the roulette's frame, and the grid of prizes it may land on.
-void BuildRoulette(GameObject& window) {
+UiRouletteSetRouletteItemSize& BuildRoulette(GameObject& window) {
     GameObject& frame = Box("Roulette", window, {0.f, 200.f}, {600.f, 240.f});
     frame.AddComponent<UiRoulette>();
-    GameObject& strip = GameObject::CreateUi("Strip", &frame.GetTransform());
-    strip.GetRectTransform()->Stretch();
     constexpr int StripItems = 20;
-    for (int index = 0; index < StripItems; ++index) {
-        GameObject::CreateUi("Item", &strip.GetTransform())
-            .AddComponent<engine::ui::Image>()
-            .SetRaycastTarget(false);
-    }
-    strip.AddComponent<GridLayout>();
-    strip.AddComponent<UiRouletteSetRouletteItemSize>();
+    auto& strip =
+        AddImageGrid("Strip", "Item", StripItems, frame).AddComponent<UiRouletteSetRouletteItemSize>();
 
     GameObject& board = Box("PrizeBoard", window, {0.f, -150.f}, {600.f, 300.f});
-    GameObject& prizes = GameObject::CreateUi("Prizes", &board.GetTransform());
-    prizes.GetRectTransform()->Stretch();
     constexpr int PrizeCells = 12;
-    for (int index = 0; index < PrizeCells; ++index) {
-        GameObject::CreateUi("Prize", &prizes.GetTransform())
-            .AddComponent<engine::ui::Image>()
-            .SetRaycastTarget(false);
-    }
-    prizes.AddComponent<GridLayout>();
-    prizes.AddComponent<UiRouletteSetPrizeSizes>();
+    AddImageGrid("Prizes", "Prize", PrizeCells, board).AddComponent<UiRouletteSetPrizeSizes>();
+    return strip;
 }
 
 void BuildLevelCompleted(GameObject& canvas) {
@@ -247,15 +246,10 @@ void BuildLevelCompleted(GameObject& canvas) {
     window.SetActive(false);
     window.AddComponent<UiLevelCompleted>();
     AddLabel("Title", window, {0.f, 400.f}).SetText("Level completed");
-    BuildRoulette(window);
+    const engine::Ref<UiRouletteSetRouletteItemSize> strip = BuildRoulette(window);
     VardleButtonBase& next = AddButton("ButtonNext", window, {0.f, -400.f});
     AddLabel("Label", next.GetGameObject(), {0.f, 0.f}).SetText("Next");
     next.Hide();
-    const engine::Ref<UiRouletteSetRouletteItemSize> strip =
-        window.GetTransform()
-            .Find("Roulette/Strip")
-            ->GetGameObject()
-            .GetComponent<UiRouletteSetRouletteItemSize>();
     const engine::Ref<VardleButtonBase> nextRef = next;
     strip->callback = [nextRef] {
         if (nextRef) {
@@ -280,10 +274,10 @@ void BuildLevelCanvas() {
     GameObject& canvas = GameObject::CreateUi(LegacyLevelCanvasName);
     canvas.AddComponent<engine::ui::Canvas>();
     BuildEnemyHp(canvas);
-    BuildAbilityStats(canvas);
+    GameObject& abilityStats = BuildAbilityStats(canvas);
     BuildLevelCompleted(canvas);
     // Last, so that the popup lies over everything else.
-    BuildPauseMenu(canvas);
+    BuildPauseMenu(canvas, abilityStats);
 }
 
 void BuildLegacyBattleScene() {
