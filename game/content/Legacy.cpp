@@ -4,7 +4,6 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/RectTransform.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -12,7 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "game/foundation/VardleButtonBase.h"
+#include "game/content/LegacyUi.h"
 #include "game/legacy/MainMenu.h"
 #include "game/legacy/SceneLoaderParameters.h"
 #include "game/legacy/SceneLoaderSkelvar.h"
@@ -25,41 +24,12 @@ using engine::GameObject;
 using engine::Vector2;
 using engine::ui::CanvasGroup;
 using engine::ui::Text;
+using LegacyUi::AddButton;
+using LegacyUi::AddFullScreenGroup;
+using LegacyUi::AddLabel;
+using LegacyUi::AddSlider;
 using Ui::Hangar::Skelvar_Legacy::MainMenu;
 using Ui::Hangar::Skelvar_Legacy::UiPanelUpgrades;
-using Utils::Input::VardleButtonBase;
-
-GameObject& Box(const char* name, GameObject& parent, Vector2 position, Vector2 size) {
-    GameObject& object = GameObject::CreateUi(name, &parent.GetTransform());
-    object.GetRectTransform()->SetBox({0.5f, 0.5f}, position, size);
-    return object;
-}
-
-Text& AddLabel(const char* name, GameObject& parent, Vector2 position) {
-    Text& label = Box(name, parent, position, {240.f, 50.f}).AddComponent<Text>();
-    label.SetRaycastTarget(false);
-    return label;
-}
-
-VardleButtonBase& AddButton(const char* name, GameObject& parent, Vector2 position) {
-    GameObject& object = Box(name, parent, position, {240.f, 80.f});
-    object.AddComponent<engine::ui::Image>();
-    return object.AddComponent<VardleButtonBase>();
-}
-
-engine::ui::Slider& AddSlider(const char* name, GameObject& parent, Vector2 position) {
-    GameObject& object = Box(name, parent, position, {1000.f, 30.f});
-    object.AddComponent<engine::ui::Image>().SetRaycastTarget(false);
-    auto& slider = object.AddComponent<engine::ui::Slider>();
-    slider.SetInteractable(false);
-    return slider;
-}
-
-CanvasGroup& AddFullScreenGroup(const char* name, GameObject& parent) {
-    GameObject& object = GameObject::CreateUi(name, &parent.GetTransform());
-    object.GetRectTransform()->Stretch();
-    return object.AddComponent<CanvasGroup>();
-}
 
 void BuildLoaderScene() {
     GameObject& canvas = GameObject::CreateUi("LoaderCanvas");
