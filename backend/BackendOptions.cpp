@@ -103,9 +103,8 @@ std::optional<BackendOptions> BackendOptions::Parse(int argc, const char* const*
                    "New profiles one caller address may import a minute")
         ->check(CLI::Range(1, 1'000'000))
         ->capture_default_str();
-    app.add_option(
-           "--threads", options.threads,
-           "Server I/O threads (every read runs on one); 0 for a quarter of the cores and one more, 2 to 8")
+    app.add_option("--threads", options.threads,
+                   "Server I/O threads (every read runs on one); 0 for half the cores, 2 to 8")
         ->capture_default_str();
     app.add_option("--synchronous", options.synchronous,
                    "SQLite durability: NORMAL (safe against a crash) or FULL (also a power loss)")

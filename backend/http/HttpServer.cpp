@@ -452,7 +452,7 @@ void HttpServer::Stop() {
 }
 
 std::size_t HttpServer::DefaultThreads(std::size_t cores) {
-    return std::clamp<std::size_t>(cores / 4 + 1, 2, 8);
+    return std::clamp<std::size_t>((cores + 1) / 2, 2, 8);
 }
 
 uint16_t HttpServer::Port() const {

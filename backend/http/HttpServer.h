@@ -52,10 +52,11 @@ class HttpServer {
     // "http://HOST:PORT", or https with TLS.
     std::string Url() const;
 
-    // The I/O threads for `cores` cores: a quarter of them and one more, from 2 to 8. The threads share
-    // one event queue and wake each other for its work; past a few, those wake-ups (futex calls and
-    // context switches) cost more than the threads serve, and they take the cores the writer needs:
-    // on 15 cores, 4 threads served both the fight and the profile loads faster than 15 did.
+    // The I/O threads for `cores` cores: half of them (rounded up), from 2 to 8. The threads share one
+    // event queue and wake each other for its work; past about eight, those wake-ups (futex calls and
+    // context switches) cost more than the threads serve, and they take the cores the writer needs. On
+    // 15 cores 8 threads served the profile loads 1.7 times as fast as 4 and the fights as fast as 4,
+    // while 15 threads were slower at both.
     static std::size_t DefaultThreads(std::size_t cores);
 
     class Runner;

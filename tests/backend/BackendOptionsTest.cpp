@@ -83,7 +83,7 @@ TEST(BackendOptionsTest, TheDefaultIoThreadsAreAFewWhateverTheCores) {
         std::size_t cores;  // 0: the system could not tell
         std::size_t threads;
     };
-    const Case cases[] = {{0, 2}, {1, 2}, {4, 2}, {8, 3}, {15, 4}, {16, 5}, {28, 8}, {128, 8}};
+    const Case cases[] = {{0, 2}, {1, 2}, {4, 2}, {7, 4}, {8, 4}, {15, 8}, {16, 8}, {28, 8}, {128, 8}};
     for (const Case& item : cases) {
         EXPECT_EQ(backend::http::HttpServer::DefaultThreads(item.cores), item.threads)
             << item.cores << " cores";
