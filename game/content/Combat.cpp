@@ -8,6 +8,7 @@
 #include "engine/nav/MapObjectProperties.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/KinematicBody.h"
+#include "engine/realtime/NetworkView.h"
 #include "game/battle/character/ExplosionController.h"
 #include "game/battle/character/GrenadeController.h"
 #include "game/battle/flow/ActivePickableManagers.h"
@@ -54,6 +55,9 @@ void BuildPickable(GameObject& root, PickableObjects type) {
     trigger.SetRadius(0.75f);
     trigger.SetCenter({0.f, 0.5f, 0.f});
     root.AddComponent<Managers::PickableObject>().type = type;
+    // Online the room's master places the pick-ups over the network; the view is what takes them to the
+    // other clients (offline it is inert).
+    root.AddComponent<engine::realtime::NetworkView>();
 }
 
 template <typename Pool>
