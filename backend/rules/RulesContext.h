@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "backend/rules/AdRewardVerifier.h"
 #include "backend/rules/Clock.h"
 #include "backend/rules/ReceiptVerifier.h"
 #include "backend/rules/SocialTokenVerifier.h"
@@ -33,6 +34,7 @@ struct RulesContext {
     const Clock& clock;
     const SocialTokenVerifier& socialTokens;
     const ReceiptVerifier& receipts;
+    const AdRewardVerifier& adRewards;
     RulesSettings settings{};
 };
 
