@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/sdk/AdNetwork.h"
@@ -21,12 +22,12 @@ void IronSourceProvider::Awake() {
     }
     instance = this;
     engine::Objects::DontDestroyOnLoad(GetGameObject());
+    // Initialised on waking rather than at the scene's start: the screens of the same scene ask for a
+    // video when they first show, before any component started.
+    Initialize();
 }
 
-void IronSourceProvider::Start() {
-    if (instance.Get() != this) {
-        return;
-    }
+void IronSourceProvider::Initialize() {
     const std::string key = GetAppKey();
     if (key.empty()) {
         engine::Log::Error("[IronSourceProvider] Init failed.");

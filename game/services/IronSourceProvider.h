@@ -39,7 +39,6 @@ class IronSourceProvider : public engine::Component {
     const std::string& LastRewardConfirmation() const { return _lastRewardConfirmation; }
 
     void Awake() override;
-    void Start() override;
     void Update() override;
     void OnApplicationPause(bool paused) override;
     void OnDestroy() override;
@@ -47,6 +46,7 @@ class IronSourceProvider : public engine::Component {
   private:
     static engine::Ref<IronSourceProvider> instance;
 
+    void Initialize();
     void Subscribe();
     void Unsubscribe();
     // Calls and clears the waiting callback, if any.
