@@ -1,10 +1,10 @@
 #include "engine/sdk/AdNetwork.h"
 
-#include <cstdlib>
 #include <memory>
 
 #include "backend/rules/StandInSigner.h"
 #include "engine/core/Random.h"
+#include "engine/sdk/StandInSecret.h"
 
 namespace engine::sdk {
 
@@ -15,14 +15,9 @@ std::unique_ptr<AdNetwork>& Slot() {
     return instance;
 }
 
-std::string SecretSetting() {
-    const char* env = std::getenv("GAME_SDK_SECRET");
-    return env != nullptr && *env != '\0' ? std::string(env) : std::string(AdNetwork::DefaultSecret);
-}
-
 }  // namespace
 
-AdNetwork::AdNetwork() : _secret(SecretSetting()) {}
+AdNetwork::AdNetwork() : _secret(StandInSecretSetting()) {}
 
 AdNetwork& AdNetwork::Instance() {
     std::unique_ptr<AdNetwork>& instance = Slot();

@@ -17,8 +17,6 @@ namespace engine::sdk {
 
 class AdNetwork {
   public:
-    static constexpr std::string_view DefaultSecret = "local-sdk-stand-in-secret";
-
     // How the next rewarded show ends.
     enum class RewardedOutcome {
         Completed,   // plays to its end: rewarded (with a confirmation), ended, closed

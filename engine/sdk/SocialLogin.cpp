@@ -1,9 +1,9 @@
 #include "engine/sdk/SocialLogin.h"
 
-#include <cstdlib>
 #include <memory>
 
 #include "backend/rules/StandInSigner.h"
+#include "engine/sdk/StandInSecret.h"
 
 namespace engine::sdk {
 
@@ -14,14 +14,9 @@ std::unique_ptr<SocialLogin>& Slot() {
     return instance;
 }
 
-std::string SecretSetting() {
-    const char* env = std::getenv("GAME_SDK_SECRET");
-    return env != nullptr && *env != '\0' ? std::string(env) : std::string(SocialLogin::DefaultSecret);
-}
-
 }  // namespace
 
-SocialLogin::SocialLogin() : _secret(SecretSetting()) {}
+SocialLogin::SocialLogin() : _secret(StandInSecretSetting()) {}
 
 SocialLogin& SocialLogin::Instance() {
     std::unique_ptr<SocialLogin>& instance = Slot();

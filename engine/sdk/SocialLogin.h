@@ -17,8 +17,6 @@ namespace engine::sdk {
 
 class SocialLogin {
   public:
-    static constexpr std::string_view DefaultSecret = "local-sdk-stand-in-secret";
-
     enum class LoginOutcome { Success, Cancelled, Failed };
 
     struct AccessToken {

@@ -28,7 +28,17 @@ using Script::Ui::Screens::HangarUiScreens::UiScreenMainMenu;
 using Script::Utils::ProjectPrefsV2;
 namespace Content = Script::Content;
 
-using MainMenuChainTest = hangar_testing::PostBattleSceneTest;
+class MainMenuChainTest : public hangar_testing::PostBattleSceneTest {
+  protected:
+    // The current battle, ended with 60 coins, whose end report completes when `report` does.
+    static void BattleAwaitingItsReport(const engine::TaskCompletionSource<void>& report) {
+        auto battle = std::make_shared<BattleInfo>(Script::Enums::MatchMode::TeamMatch,
+                                                   Script::Enums::PlayersCount::EightXEight);
+        battle->SetEndFight(60);
+        battle->SetServerTask(report.Task());
+        GameState::CurrentBattleInfo = battle;
+    }
+};
 
 TEST_F(MainMenuChainTest, EachReturnToTheMainMenuOpensTheNextPendingWindowInTurn) {
     const auto battle = WonBattle();
@@ -96,12 +106,8 @@ TEST_F(MainMenuChainTest, AFailingStepIsLoggedAndEndsTheRun) {
 }
 
 TEST_F(MainMenuChainTest, ShowsWhileTheReportRunsStartOneRunThatOpensOneWindow) {
-    auto battle = std::make_shared<BattleInfo>(Script::Enums::MatchMode::TeamMatch,
-                                               Script::Enums::PlayersCount::EightXEight);
-    battle->SetEndFight(60);
     engine::TaskCompletionSource<void> report;
-    battle->SetServerTask(report.Task());
-    GameState::CurrentBattleInfo = battle;
+    BattleAwaitingItsReport(report);
     ProjectPrefsV2::Player::SetNotifiedLevel(ProjectPrefsV2::Player::Level() - 1);
     OpenHangar();
     // Back to the main menu twice while the report is still on its way.
@@ -119,12 +125,8 @@ TEST_F(MainMenuChainTest, ShowsWhileTheReportRunsStartOneRunThatOpensOneWindow) 
 }
 
 TEST_F(MainMenuChainTest, ARunThatResumesAfterThePlayerLeftOpensNothing) {
-    auto battle = std::make_shared<BattleInfo>(Script::Enums::MatchMode::TeamMatch,
-                                               Script::Enums::PlayersCount::EightXEight);
-    battle->SetEndFight(60);
     engine::TaskCompletionSource<void> report;
-    battle->SetServerTask(report.Task());
-    GameState::CurrentBattleInfo = battle;
+    BattleAwaitingItsReport(report);
     OpenHangar();
     ClickUntil(MainMenu("ButtonQuests"), [&] { return Shown(Content::HangarQuestsPath); });
     report.TrySetResult();

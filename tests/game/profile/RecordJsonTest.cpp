@@ -264,9 +264,10 @@ TEST(RecordJsonTest, EveryRecordSurvivesARoundTrip) {
 TEST(RecordJsonTest, AStoredQueueReadsAsAList) {
     EXPECT_TRUE(RecordJson::FromText<std::vector<RateUsRequestDto>>("[]").empty());
 
-    const std::vector<ShowAdSuccessRequestDto> queue{{.id = "a"}, {.id = "b"}};
+    const std::vector<ShowAdSuccessRequestDto> queue{{.id = "a", .confirmation = "ad1.a.c"},
+                                                     {.id = "b", .confirmation = "ad1.b.c"}};
     const std::string text = RecordJson::ToText(queue);
-    EXPECT_EQ(text, R"([{"id":"a"},{"id":"b"}])");
+    EXPECT_EQ(text, R"([{"id":"a","confirmation":"ad1.a.c"},{"id":"b","confirmation":"ad1.b.c"}])");
     EXPECT_EQ(RecordJson::FromText<std::vector<ShowAdSuccessRequestDto>>(text), queue);
 }
 
