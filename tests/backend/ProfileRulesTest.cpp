@@ -354,13 +354,17 @@ TEST_F(ProfileRulesTest, TheSocialLinkTakesItsUserFromTheTokenNotFromTheClient) 
 
     // The profile holds the token's user: another player can take the named user but not the token's.
     const std::string other = _backend.NewPlayer();
-    const Answer named = _backend.Post(
-        "/api/auth/facebook",
-        {{"accessToken", StandInSigner::SignSocialToken(SdkSecret, "fb-user-2")}, {"clientToken", "c"}},
-        other);
+    const Answer named =
+        _backend.Post("/api/auth/facebook",
+                      {{"accessToken", StandInSigner::SignSocialToken(SdkSecret, "fb-user-2")},
+                       {"userId", ""},
+                       {"clientToken", "c"}},
+                      other);
     EXPECT_TRUE(named.Ok()) << named.json.dump();
     const std::string third = _backend.NewPlayer();
-    EXPECT_EQ(_backend.Post("/api/auth/facebook", {{"accessToken", genuine}, {"userId", "fb-user-3"}}, third)
+    EXPECT_EQ(_backend
+                  .Post("/api/auth/facebook",
+                        {{"accessToken", genuine}, {"userId", "fb-user-3"}, {"clientToken", "c"}}, third)
                   .Code(),
               409);
 }

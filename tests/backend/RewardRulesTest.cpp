@@ -257,7 +257,7 @@ TEST_F(RewardRulesTest, AnAdRewardNeedsAGenuineConfirmationUsedOnce) {
             << attempt.what;
     }
     EXPECT_EQ(_backend.Post("/api/in-ap-purchase/show-ad", {{"id", "claim"}}, _token).Code(),
-              ErrorCode::NotYours)
+              ErrorCode::BadRequest)
         << "the bare claim of earlier clients";
     EXPECT_EQ(_backend.Soft(_token), before);
 

@@ -18,7 +18,7 @@
 namespace hangar_testing {
 
 // The hangar after a battle: the ad network and social-login stand-ins signing with the backend's secret,
-// the random shop never drawn, nothing of the chain pending but what a test sets up.
+// nothing of the chain pending but what a test sets up (see HangarSceneTest).
 
 class PostBattleSceneTest : public HangarSceneTest {
   protected:
@@ -29,24 +29,17 @@ class PostBattleSceneTest : public HangarSceneTest {
         engine::sdk::AdNetwork::Instance().SetSecret(_backend.SdkSecret());
         engine::sdk::SocialLogin::Reset();
         engine::sdk::SocialLogin::Instance().SetSecret(_backend.SdkSecret());
-        Script::Ui::Screens::HangarUiScreens::UiScreenMainMenu::ShopDraw = [] { return 0; };
-        // Nothing pending but what a test sets up.
-        Script::Utils::ProjectPrefsV2::Player::SetNotifiedLevel(
-            Script::Utils::ProjectPrefsV2::Player::Level());
-        Script::Utils::ProjectPrefsV2::Quests::SetIsHaveDailyReward(false);
-        Script::Utils::ProjectPrefsV2::Quests::SetIsHaveLeaderBoardReward(false);
-        Script::Utils::ProjectPrefsV2::Player::SetWinStreakCount(0);
-        Script::Utils::ProjectPrefs::SetPlayerHaveOfferAtBattles(
-            Script::Utils::ProjectPrefsV2::Player::TotalBattles());
     }
     void TearDown() override {
-        Script::Ui::Screens::HangarUiScreens::UiScreenMainMenu::ShopDraw = nullptr;
         Script::Managers::GameState::CurrentBattleInfo = std::make_shared<Script::Data::BattleInfo>(
             Script::Enums::MatchMode::TeamMatch, Script::Enums::PlayersCount::EightXEight);
         engine::sdk::AdNetwork::Reset();
         engine::sdk::SocialLogin::Reset();
         HangarSceneTest::TearDown();
     }
+
+    // The chain's triggers are the test's.
+    void OpenHangar() { OpenHangarAsItStands(); }
 
     // A battle of `mode` won and reported as the game does; its end report becomes the task the chain
     // waits for.
@@ -78,7 +71,7 @@ class PostBattleSceneTest : public HangarSceneTest {
                 return false;
             }
         }
-        return Shown(Script::Content::HangarMainMenuPath);
+        return InMainMenu();
     }
 };
 
