@@ -87,7 +87,8 @@ std::optional<BackendOptions> BackendOptions::Parse(int argc, const char* const*
         "--accepted-versions", accepted,
         "Accepted application versions of a platform, as prefixes: android=1.0.,1.1. (repeatable)");
     app.add_option("--sdk-secret", options.sdkSecret,
-                   "Secret of the local social-login and store stand-ins' signed tokens and receipts; the "
+                   "Secret of the local social-login, store and ad stand-ins' signed tokens, receipts and ad "
+                   "rewards; the "
                    "built-in one "
                    "is refused off loopback")
         ->envname("GAME_BACKEND_SDK_SECRET");

@@ -15,7 +15,12 @@ struct BackendService::Parts {
           storage(storage::sqlite::SqliteStorage::Options{options.database, options.synchronous}),
           socialTokens(options.sdkSecret),
           receipts(options.sdkSecret),
-          context{storage, *clock, socialTokens, receipts,
+          adRewards(options.sdkSecret),
+          context{storage,
+                  *clock,
+                  socialTokens,
+                  receipts,
+                  adRewards,
                   rules::RulesSettings{options.acceptedVersions, options.minFightSeconds, true, true,
                                        options.apiKey, options.importsPerDevice, options.importsPerAddress}},
           rules(context),
@@ -38,6 +43,7 @@ struct BackendService::Parts {
     storage::sqlite::SqliteStorage storage;
     rules::LocalSocialTokenVerifier socialTokens;
     rules::LocalReceiptVerifier receipts;
+    rules::LocalAdRewardVerifier adRewards;
     rules::RulesContext context;
     rules::GameRules rules;
     http::ApiService api;

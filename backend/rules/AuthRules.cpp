@@ -199,8 +199,9 @@ Outcome<GetProfileResponseDto> AuthRules::ChangeCrown(const Credentials& credent
 
 Outcome<GetProfileResponseDto> AuthRules::LinkSocial(const Credentials& credentials,
                                                      const Dto::AddFbLoginRequestDto& request) {
+    // The user is whom the verified token was issued to; the client's `userId` names nobody.
     const auto user = _context.socialTokens.UserOf(request.accessToken);
-    if (!user.has_value() || *user != request.userId) {
+    if (!user.has_value()) {
         return Fail(ErrorCode::NotYours, "the social access token was refused", "Login failed");
     }
     auto opened = CallerSession::Write(_context, credentials);

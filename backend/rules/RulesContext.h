@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "backend/rules/AdRewardVerifier.h"
 #include "backend/rules/Clock.h"
 #include "backend/rules/ReceiptVerifier.h"
 #include "backend/rules/SocialTokenVerifier.h"
@@ -34,6 +35,7 @@ struct RulesContext {
     const Clock& clock;
     const SocialTokenVerifier& socialTokens;
     const ReceiptVerifier& receipts;
+    const AdRewardVerifier& adRewards;
     RulesSettings settings{};
 };
 

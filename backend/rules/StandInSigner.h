@@ -10,6 +10,8 @@
 //   social access token:  "sl1." userId "." hex(HMAC(secret, "social-token|" userId))
 //   store receipt:        "rc1." transactionId "." storeProductId "." hex(HMAC(secret, "store-receipt|"
 //                         transactionId "|" storeProductId))
+//   ad reward:            "ad1." rewardId "." hex(HMAC(secret, "ad-reward|" rewardId)), handed over by the
+//                         ad network stand-in when a rewarded video played to its end
 // hex is 64 lower-case digits. The store product id is the platform's id of the product ("vip_7"), not
 // the backend key; the transaction id is unique per purchase, and the server grants it once.
 
@@ -27,6 +29,7 @@ namespace backend::rules::StandInSigner {
 
 inline constexpr std::string_view SocialTokenPrefix = "sl1";
 inline constexpr std::string_view ReceiptPrefix = "rc1";
+inline constexpr std::string_view AdRewardPrefix = "ad1";
 
 inline bool IsPart(std::string_view text) {
     if (text.empty() || text.size() > 64) {
@@ -74,6 +77,11 @@ inline std::string SignReceipt(std::string_view secret, std::string_view transac
         .append(Mac(secret, message));
 }
 
+inline std::string SignAdReward(std::string_view secret, std::string_view rewardId) {
+    const std::string message = std::string("ad-reward|").append(rewardId);
+    return std::string(AdRewardPrefix).append(".").append(rewardId).append(".").append(Mac(secret, message));
+}
+
 inline std::vector<std::string_view> Split(std::string_view text) {
     std::vector<std::string_view> parts;
     while (true) {
@@ -97,6 +105,16 @@ inline std::optional<std::string> VerifySocialToken(std::string_view secret, std
         return std::nullopt;
     }
     const std::string expected = Mac(secret, std::string("social-token|").append(parts[1]));
+    return SameMac(expected, parts[2]) ? std::optional<std::string>(parts[1]) : std::nullopt;
+}
+
+// The reward id of a genuine ad reward confirmation; nothing for a malformed or forged one.
+inline std::optional<std::string> VerifyAdReward(std::string_view secret, std::string_view confirmation) {
+    const auto parts = Split(confirmation);
+    if (parts.size() != 3 || parts[0] != AdRewardPrefix || !IsPart(parts[1])) {
+        return std::nullopt;
+    }
+    const std::string expected = Mac(secret, std::string("ad-reward|").append(parts[1]));
     return SameMac(expected, parts[2]) ? std::optional<std::string>(parts[1]) : std::nullopt;
 }
 

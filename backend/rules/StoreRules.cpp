@@ -138,6 +138,12 @@ Outcome<ShowAdSuccessResponse> StoreRules::ShowAd(const Credentials& credentials
     if (!IsRequestId(request.id)) {
         return BadRequestId();
     }
+    // The client's word that an ad was watched is worth nothing: only the ad network's signed
+    // confirmation pays, and each confirmation once.
+    const auto reward = _context.adRewards.RewardOf(request.confirmation);
+    if (!reward.has_value()) {
+        return Fail(ErrorCode::NotYours, "the ad reward confirmation was refused", "Ad not confirmed");
+    }
     auto opened = CallerSession::Write(_context, credentials);
     if (!opened.Ok()) {
         return opened.Error();
@@ -145,6 +151,10 @@ Outcome<ShowAdSuccessResponse> StoreRules::ShowAd(const Credentials& credentials
     CallerSession& session = opened.Value();
     const int64_t now = _context.clock.Now();
     if (session.Tx().TryRecordRequest("show_ad", session.ProfileId(), request.id, now)) {
+        if (!session.Tx().TryRecordRequest("ad_reward", session.ProfileId(), *reward, now)) {
+            return Fail(ErrorCode::Conflict, "the ad reward confirmation was used before",
+                        "This ad was rewarded already");
+        }
         const int64_t today = Economy::DayOf(now);
         if (session.Tx().ReadCounter("ads", today, session.ProfileId()) >= Economy::MaxAdsPerDay) {
             return Fail(ErrorCode::RateLimited, "the day's ad rewards are used up",

@@ -12,7 +12,8 @@ namespace backend::rules {
 //   the same transaction under a new id) answers the profile without a second grant. A report that can
 //   never be granted (forged receipt, unknown product, a receipt of another product or player) is
 //   refused with PurchaseNeverGranted, so the client stops resending it.
-// - Rate-us: one reward per profile. Rewarded ad: one reward per request id, at most a few a day.
+// - Rate-us: one reward per profile. Rewarded ad: only against the ad network's signed confirmation,
+//   one reward per request id and per confirmation, at most a few a day.
 class StoreRules {
   public:
     explicit StoreRules(RulesContext& context) : _context(context) {}

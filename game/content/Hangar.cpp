@@ -1,4 +1,5 @@
 #include "game/content/Hangar.h"
+#include "game/content/HangarMainMenu.h"
 #include "game/content/HangarPreview.h"
 
 #include "engine/core/GameObject.h"
@@ -44,6 +45,7 @@
 #include "game/hangar/UiScreenBattleMenuV2.h"
 #include "game/hangar/UiScreenLeaderBoard.h"
 #include "game/hangar/UiScreenLevelUp.h"
+#include "game/hangar/UiScreenMainMenu.h"
 #include "game/hangar/UiScreenNickname.h"
 #include "game/hangar/UiScreenOffer.h"
 #include "game/hangar/UiScreenQuests.h"
@@ -193,20 +195,6 @@ void BuildQuestsBlock(GameObject& mainMenu) {
     });
     block.defaultQuest = row.GetComponent<MainScreen::UiMainMenuQuestDefault>();
 }
-
-// The main menu as built so far: its navigation to the economy's screens, the fraction buttons and the
-// quests block, which it redraws at every show.
-class HangarMainMenu : public Ui::Screens::UiScreen {
-  public:
-    Ref<MainScreen::QuestsOnMainMenu> quests;
-
-    void Show() override {
-        UiScreen::Show();
-        if (quests) {
-            quests->Show();
-        }
-    }
-};
 
 // The battle corner of the main menu: the chosen mode's name over the battle button, and the way to the
 // battle-mode screen above them.
@@ -730,6 +718,7 @@ void RegisterHangarSprites() {
 
 void BuildHangarScene() {
     RegisterHangarSprites();
+    BuildPlatformServices();
     GameObject::Create("EventSystem").AddComponent<engine::ui::EventSystem>();
     // The battle buttons find it in the scene.
     GameObject::Create(LobbyManagerName).AddComponent<Managers::LobbyManager>();
@@ -742,14 +731,15 @@ void BuildHangarScene() {
 
     // In hierarchy order: the screen root collects them so, and the first screen of a state wins. Later
     // siblings lie over earlier ones.
-    auto& mainMenu = AddScreen<HangarMainMenu>("MainMenu", root, UiScreens::MainMenu);
+    auto& mainMenu = AddScreen<HangarScreens::UiScreenMainMenu>("MainMenu", root, UiScreens::MainMenu);
     BuildMainMenu(mainMenu.GetGameObject());
+    BuildMainMenuButtons(mainMenu.GetGameObject());
     BuildHangarPreview(mainMenu.GetGameObject());
-    mainMenu.quests = mainMenu.GetGameObject()
-                          .GetTransform()
-                          .Find("QuestsBlock")
-                          ->GetGameObject()
-                          .GetComponent<MainScreen::QuestsOnMainMenu>();
+    mainMenu.questsOnMainMenu = mainMenu.GetGameObject()
+                                    .GetTransform()
+                                    .Find("QuestsBlock")
+                                    ->GetGameObject()
+                                    .GetComponent<MainScreen::QuestsOnMainMenu>();
     BuildHeader(AddScreen<Ui::Screens::UiScreenHeader>("Header", root, UiScreens::Header).GetGameObject());
     BuildTalents(AddScreen<HangarScreens::UiScreenTalents>("Talents", root, UiScreens::Talents));
     BuildQuests(AddScreen<HangarScreens::UiScreenQuests>("Quests", root, UiScreens::Quests));
@@ -766,6 +756,7 @@ void BuildHangarScene() {
     BuildLevelUp(AddScreen<HangarScreens::UiScreenLevelUp>("LevelUp", root, UiScreens::LevelUp));
     BuildRateUs(AddScreen<HangarScreens::UiScreenRateUs>("RateUs", root, UiScreens::RateUs));
     BuildReceived(AddScreen<HangarScreens::UiScreenReceived>("Received", root, UiScreens::Received));
+    BuildBattleStatistic(root);
     HangarScreens::FirstVersionScreens::Build(root);
     auto& overlay =
         AddScreen<Profile::BackendOperationWindow>("BackendOperation", root, UiScreens::BackendOperation);

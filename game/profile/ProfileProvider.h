@@ -86,7 +86,8 @@ class ProfileProvider {
     engine::Task<Result<DailyQuestsResponse>> GetDailyQuests(std::optional<bool> tryChangeDay = std::nullopt);
     engine::Task<Result<DailyQuestsResponse>> PickUpDailyQuest(std::string questId);
     engine::Task<bool> RateUs();
-    engine::Task<> ShowAdSuccess();
+    // `confirmation`: the ad network's signed confirmation of the watched video's reward.
+    engine::Task<> ShowAdSuccess(std::string confirmation);
     engine::Task<> StartPurchase(std::string productId);
     engine::Task<bool> InApPurchaseSuccess(IAp::Product product, std::string receipt);
 

@@ -186,10 +186,11 @@ engine::Task<bool> ProfileProvider::ShowAdSuccessStep(Dto::ShowAdSuccessRequestD
     co_return result.Error->Code >= 0;
 }
 
-engine::Task<> ProfileProvider::ShowAdSuccess() {
+engine::Task<> ProfileProvider::ShowAdSuccess(std::string confirmation) {
     // One id per operation: every repeat sends the same one.
     Dto::ShowAdSuccessRequestDto request;
     request.id = engine::NewGuid();
+    request.confirmation = std::move(confirmation);
     request.time = std::chrono::system_clock::now();
     std::function<engine::Task<bool>()> step = [this, request] { return ShowAdSuccessStep(request); };
     co_await BackendOperationWindow::ExecuteRemote(std::move(step), 10);

@@ -320,7 +320,6 @@ TEST_F(ProfileRulesTest, OnlyAGenuineSocialTokenLinks) {
         {{"accessToken", StandInSigner::SignSocialToken("another-secret", "fb-user-1")},
          {"userId", "fb-user-1"},
          {"clientToken", "c"}},
-        {{"accessToken", genuine}, {"userId", "fb-user-2"}, {"clientToken", "c"}},  // issued to someone else
         {{"accessToken", "sl1.fb-user-1.0000"}, {"userId", "fb-user-1"}, {"clientToken", "c"}},
         {{"accessToken", ""}, {"userId", "fb-user-1"}, {"clientToken", "c"}},
     };
@@ -342,6 +341,32 @@ TEST_F(ProfileRulesTest, OnlyAGenuineSocialTokenLinks) {
                   .Code(),
               409)
         << "one social account, one profile";
+}
+
+TEST_F(ProfileRulesTest, TheSocialLinkTakesItsUserFromTheTokenNotFromTheClient) {
+    const std::string token = _backend.NewPlayer();
+    const std::string genuine = StandInSigner::SignSocialToken(SdkSecret, "fb-user-1");
+    const Answer linked =
+        _backend.Post("/api/auth/facebook",
+                      {{"accessToken", genuine}, {"userId", "fb-user-2"}, {"clientToken", "c"}}, token);
+    ASSERT_TRUE(linked.Ok()) << linked.json.dump();
+    EXPECT_TRUE(linked.Data().at("player").at("isFbBinded").get<bool>());
+
+    // The profile holds the token's user: another player can take the named user but not the token's.
+    const std::string other = _backend.NewPlayer();
+    const Answer named =
+        _backend.Post("/api/auth/facebook",
+                      {{"accessToken", StandInSigner::SignSocialToken(SdkSecret, "fb-user-2")},
+                       {"userId", ""},
+                       {"clientToken", "c"}},
+                      other);
+    EXPECT_TRUE(named.Ok()) << named.json.dump();
+    const std::string third = _backend.NewPlayer();
+    EXPECT_EQ(_backend
+                  .Post("/api/auth/facebook",
+                        {{"accessToken", genuine}, {"userId", "fb-user-3"}, {"clientToken", "c"}}, third)
+                  .Code(),
+              409);
 }
 
 TEST_F(ProfileRulesTest, TheTutorialFlagIsSetOnce) {

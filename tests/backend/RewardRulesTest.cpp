@@ -52,6 +52,13 @@ class RewardRulesTest : public ::testing::Test {
                              token.empty() ? _token : token);
     }
 
+    // A rewarded ad report with the ad network stand-in's confirmation of `rewardId`.
+    Answer ShowAd(const std::string& requestId, const std::string& rewardId) {
+        return _backend.Post(
+            "/api/in-ap-purchase/show-ad",
+            {{"id", requestId}, {"confirmation", StandInSigner::SignAdReward(SdkSecret, rewardId)}}, _token);
+    }
+
     InProcessBackend _backend;
     std::string _token;
 };
@@ -220,14 +227,43 @@ TEST_F(RewardRulesTest, AdRewardsArePerRequestAndCappedPerDay) {
     const int32_t before = _backend.Soft(_token);
     for (int i = 0; i < Economy::MaxAdsPerDay; ++i) {
         const std::string id = "ad-" + std::to_string(i);
-        ASSERT_TRUE(_backend.Post("/api/in-ap-purchase/show-ad", {{"id", id}}, _token).Ok());
-        ASSERT_TRUE(_backend.Post("/api/in-ap-purchase/show-ad", {{"id", id}}, _token).Ok()) << "a resend";
+        ASSERT_TRUE(ShowAd(id, "reward-" + std::to_string(i)).Ok());
+        ASSERT_TRUE(ShowAd(id, "reward-" + std::to_string(i)).Ok()) << "a resend";
     }
     EXPECT_EQ(_backend.Soft(_token), before + Economy::MaxAdsPerDay * Economy::AdReward);
-    EXPECT_EQ(_backend.Post("/api/in-ap-purchase/show-ad", {{"id", "one-more"}}, _token).Code(), 429);
+    EXPECT_EQ(ShowAd("one-more", "reward-more").Code(), 429);
     _backend.Clock().Advance(Day);
-    EXPECT_TRUE(_backend.Post("/api/in-ap-purchase/show-ad", {{"id", "one-more"}}, _token).Ok());
-    EXPECT_EQ(_backend.Post("/api/in-ap-purchase/show-ad", {{"id", ""}}, _token).Code(), 400);
+    EXPECT_TRUE(ShowAd("one-more", "reward-more").Ok());
+    EXPECT_EQ(ShowAd("", "reward-empty").Code(), 400);
+}
+
+TEST_F(RewardRulesTest, AnAdRewardNeedsAGenuineConfirmationUsedOnce) {
+    const int32_t before = _backend.Soft(_token);
+    const struct {
+        const char* what;
+        std::string confirmation;
+    } refused[] = {
+        {"no confirmation", ""},
+        {"signed under another secret", StandInSigner::SignAdReward("another-secret", "reward-1")},
+        {"a forged signature", "ad1.reward-1." + std::string(64, '0')},
+        {"a social token", StandInSigner::SignSocialToken(SdkSecret, "reward-1")},
+    };
+    for (const auto& attempt : refused) {
+        EXPECT_EQ(_backend
+                      .Post("/api/in-ap-purchase/show-ad",
+                            {{"id", "claim"}, {"confirmation", attempt.confirmation}}, _token)
+                      .Code(),
+                  ErrorCode::NotYours)
+            << attempt.what;
+    }
+    EXPECT_EQ(_backend.Post("/api/in-ap-purchase/show-ad", {{"id", "claim"}}, _token).Code(),
+              ErrorCode::BadRequest)
+        << "the bare claim of earlier clients";
+    EXPECT_EQ(_backend.Soft(_token), before);
+
+    ASSERT_TRUE(ShowAd("first", "reward-1").Ok());
+    EXPECT_EQ(ShowAd("second", "reward-1").Code(), ErrorCode::Conflict) << "one confirmation, one reward";
+    EXPECT_EQ(_backend.Soft(_token), before + Economy::AdReward);
 }
 
 TEST_F(RewardRulesTest, AStorePurchaseIsGrantedOncePerTransaction) {

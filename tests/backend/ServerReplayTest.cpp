@@ -193,7 +193,9 @@ std::vector<ReplayCase> ReplayCases() {
          }},
         {"ad reward",
          [](Caller&, const std::string&) {
-             return Replayed{"/api/in-ap-purchase/show-ad", {{"id", Unique("ad")}}};
+             return Replayed{"/api/in-ap-purchase/show-ad",
+                             {{"id", Unique("ad")},
+                              {"confirmation", StandInSigner::SignAdReward(SdkSecret, Unique("reward"))}}};
          }},
         {"daily reward",
          [](Caller&, const std::string&) {

@@ -14,8 +14,8 @@
 namespace test_support {
 
 // The backend's request pipeline and rules in this process, on one database file, with the local
-// social-login and store stand-ins: what the rule tests and the request fuzzer send their requests
-// through. The members are made in their order and go in the reverse one.
+// social-login, store and ad network stand-ins: what the rule tests and the request fuzzer send their
+// requests through. The members are made in their order and go in the reverse one.
 struct InProcessService {
     InProcessService(backend::storage::sqlite::SqliteStorage::Options storageOptions,
                      const backend::rules::Clock& clock, const std::string& sdkSecret,
@@ -23,13 +23,15 @@ struct InProcessService {
         : storage(std::move(storageOptions)),
           social(sdkSecret),
           receipts(sdkSecret),
-          context{storage, clock, social, receipts, std::move(settings)},
+          adRewards(sdkSecret),
+          context{storage, clock, social, receipts, adRewards, std::move(settings)},
           rules(context),
           api(backend::http::ApiSettings{apiKey}, rules, storage) {}
 
     backend::storage::sqlite::SqliteStorage storage;
     backend::rules::LocalSocialTokenVerifier social;
     backend::rules::LocalReceiptVerifier receipts;
+    backend::rules::LocalAdRewardVerifier adRewards;
     backend::rules::RulesContext context;
     backend::rules::GameRules rules;
     backend::http::ApiService api;

@@ -6,16 +6,19 @@
 
 namespace Script::Profile::Dto {
 
-// The report that a rewarded advert was watched. On the wire it is {"id": ...} only: `time` stays local.
+// The report that a rewarded advert was watched: the request id and the ad network's signed confirmation
+// of the reward, which the backend checks. `time` stays local.
 struct ShowAdSuccessRequestDto {
     RecordJson::DateTime time{};
     std::string id{};
+    std::string confirmation{};
 
     friend bool operator==(const ShowAdSuccessRequestDto&, const ShowAdSuccessRequestDto&) = default;
 
     template <class Self, class Field>
     static void Fields(Self& self, Field&& field) {
         field("id", self.id);
+        field("confirmation", self.confirmation);
     }
 };
 

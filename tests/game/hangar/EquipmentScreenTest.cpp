@@ -226,7 +226,7 @@ TEST_F(EquipmentScreenTest, ASkinIsBoughtWithGoldThenMountedAndUnmounted) {
     EXPECT_EQ(Query("SELECT count(*) FROM owned_skin WHERE profile_id = $profile"), "0");
 
     ClickUntil(Path(HangarShopPath, "Buy_game_currency_gold_1000"),
-               [&] { return Shown(Script::Content::HangarMainMenuPath) && ServerBalances()[2] == 1000; });
+               [&] { return InMainMenu() && ServerBalances()[2] == 1000; });
     ASSERT_EQ(skin.Price, 1000);
     Click(MainMenu("ButtonWeapons"));
     Tab("Skin");

@@ -55,8 +55,7 @@ TEST_F(FractionAndShopScreenTest, ASecondCharacterIsBoughtAtTheServersPriceAndCa
     EXPECT_EQ(CardsShown(), (std::vector<std::string>{"Usa:" + price, "Ussr:" + price, "England:" + price}));
 
     const int32_t soft = ServerBalances()[0];
-    ClickUntil(Path(HangarSelectFractionPath, "Cards/Card_Usa/ButtonBuy"),
-               [&] { return Shown(Script::Content::HangarMainMenuPath); });
+    ClickUntil(Path(HangarSelectFractionPath, "Cards/Card_Usa/ButtonBuy"), [&] { return InMainMenu(); });
     EXPECT_EQ(ServerFractions(), "0 1");
     EXPECT_EQ(ServerBalances()[0], soft - Economy::CharacterPrices[1]);
     EXPECT_EQ(EventCount("SelectFraction"), 1);

@@ -10,10 +10,14 @@
 #include "engine/sdk/Analytics.h"
 #include "engine/sdk/InAppStore.h"
 #include "engine/testing/UiDriver.h"
+#include "engine/ui/CanvasGroup.h"
 #include "game/battle/flow/SceneLoader.h"
 #include "game/content/GameContent.h"
 #include "game/content/Hangar.h"
+#include "game/data/prefs/ProjectPrefs.h"
+#include "game/data/prefs/ProjectPrefsV2.h"
 #include "game/foundation/LocalizationManager.h"
+#include "game/hangar/UiScreenMainMenu.h"
 #include "game/hangar/UiSystem.h"
 #include "game/profile/LeaderBoardsProvider.h"
 #include "game/profile/QuestsProvider.h"
@@ -36,12 +40,14 @@ class HangarSceneTest : public backend_testing::SignedInBackendTest {
         engine::sdk::SocialAppEvents::Instance().ResetForTests();
         Script::Utils::LocalizationManager::Initialize();
         AwaitDone(Provider().LoadStaticData());
+        LeaveNothingPendingForTheMainMenu();
         engine::SceneRegistry::Clear();
         Script::Content::RegisterStoreCatalogue();
         Script::Content::RegisterGameContent();
     }
 
     void TearDown() override {
+        Script::Ui::Screens::HangarUiScreens::UiScreenMainMenu::ShopDraw = nullptr;
         Script::Utils::SceneLoader::LoaderAwaked = false;
         Script::Meta::QuestsProvider::ResetForTests();
         Script::Meta::LeaderBoardsProvider::ResetForTests();
@@ -49,8 +55,26 @@ class HangarSceneTest : public backend_testing::SignedInBackendTest {
         SignedInBackendTest::TearDown();
     }
 
-    // The hangar as the loader leaves it: the screen root wakes on the main menu.
+    // The main menu's window chain opens nothing at its shows (no level to announce, no daily or
+    // leaderboard reward to take, no offer or rating due, no random shop) unless a test sets it up.
+    static void LeaveNothingPendingForTheMainMenu() {
+        using Script::Utils::ProjectPrefsV2;
+        ProjectPrefsV2::Player::SetNotifiedLevel(ProjectPrefsV2::Player::Level());
+        ProjectPrefsV2::Quests::SetIsHaveDailyReward(false);
+        ProjectPrefsV2::Quests::SetIsHaveLeaderBoardReward(false);
+        ProjectPrefsV2::Player::SetWinStreakCount(0);
+        Script::Utils::ProjectPrefs::SetPlayerHaveOfferAtBattles(ProjectPrefsV2::Player::TotalBattles());
+        Script::Ui::Screens::HangarUiScreens::UiScreenMainMenu::ShopDraw = [] { return 0; };
+    }
+
+    // The hangar as the loader leaves it: the screen root wakes on the main menu, whose window chain
+    // finds nothing pending.
     void OpenHangar() {
+        LeaveNothingPendingForTheMainMenu();
+        OpenHangarAsItStands();
+    }
+    // The same with the chain's triggers as they are.
+    void OpenHangarAsItStands() {
         Script::Utils::SceneLoader::LoaderAwaked = true;
         _runtime.LoadScene(Script::Utils::SceneLoader::HangarSceneName);
         _runtime.StepFrames(2);
@@ -76,6 +100,11 @@ class HangarSceneTest : public backend_testing::SignedInBackendTest {
         ASSERT_TRUE(PumpUntil(done)) << "after a click on " << path;
     }
     bool Shown(const std::string& path) const { return _ui.IsActive(path); }
+    // The main menu is the current state: it never hides, and it is dimmed under every other screen.
+    bool InMainMenu() const {
+        return Shown(Script::Content::HangarMainMenuPath) &&
+               _ui.Get<engine::ui::CanvasGroup>(Script::Content::HangarMainMenuPath).Alpha() == 1.f;
+    }
     std::string Text(const std::string& path) const { return _ui.Text(path); }
     static std::string L(const char* key) { return Script::Utils::LocalizationManager::Localize(key); }
 

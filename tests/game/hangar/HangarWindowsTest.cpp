@@ -57,7 +57,7 @@ TEST_F(HangarWindowsTest, TheLevelUpWindowMarksTheLevelAnnounced) {
     EXPECT_EQ(ProjectPrefsV2::Player::NotifiedLevel(), ProjectPrefsV2::Player::Level());
     EXPECT_EQ(EventCount("LevelUp"), 1);
     Click(Path(HangarLevelUpPath, "ButtonContinue"));
-    EXPECT_TRUE(Shown(Script::Content::HangarMainMenuPath));
+    EXPECT_TRUE(InMainMenu());
 }
 
 TEST_F(HangarWindowsTest, TheOfferShowsOnePanelOncePerBattleCount) {

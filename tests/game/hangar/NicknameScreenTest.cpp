@@ -64,7 +64,7 @@ TEST_F(NicknameScreenTest, TheFirstChangeIsFreeAndTheNextCostsAThousand) {
     OpenNickname();
     Enter("recruit");
     ClickUntil(Path(HangarNicknamePath, "ButtonChange"), [&] { return ServerName() == "RECRUIT"; });
-    ASSERT_TRUE(PumpUntil([&] { return Shown(Script::Content::HangarMainMenuPath); }));
+    ASSERT_TRUE(PumpUntil([&] { return InMainMenu(); }));
     EXPECT_FALSE(Shown(HangarNicknamePath));
     EXPECT_EQ(ServerBalances()[0], soft);
     EXPECT_EQ(Text(Path(Script::Content::HangarHeaderPath, "Name")), "RECRUIT");
@@ -85,7 +85,7 @@ TEST_F(NicknameScreenTest, APaidChangeWithoutTheMoneyIsRefusedHere) {
     OpenNickname();
     Enter("recruit");
     ClickUntil(Path(HangarNicknamePath, "ButtonChange"), [&] { return ServerName() == "RECRUIT"; });
-    ASSERT_TRUE(PumpUntil([&] { return Shown(Script::Content::HangarMainMenuPath); }));
+    ASSERT_TRUE(PumpUntil([&] { return InMainMenu(); }));
 
     // The balance the mirror shows is what the screen checks.
     ProjectPrefsV2::Wallet::SetSoftCurrency(Economy::NameChangePrice - 1);

@@ -87,7 +87,7 @@ TEST_F(QuestsScreenTest, TheMainMenuCollectsAFinishedQuestIntoTheReceivedWindow)
 
     Click(Path(HangarReceivedPath, "ButtonOk"));
     EXPECT_FALSE(Shown(HangarReceivedPath));
-    EXPECT_TRUE(Shown(Script::Content::HangarMainMenuPath));
+    EXPECT_TRUE(InMainMenu());
     // The block shows the refreshed quests: the collected one is gone.
     EXPECT_EQ(Text(Row(1, "Name")), L("fight_battles"));
     EXPECT_FALSE(_ui.Exists(Row(2)) && Shown(Row(2)));

@@ -32,7 +32,7 @@ class StorePurchaseTest : public hangar_testing::HangarSceneTest {
 
 TEST_F(StorePurchaseTest, APurchaseIsGrantedOnceAndTheHangarRedraws) {
     OpenShop();
-    ClickUntil(Path(HangarShopPath, GoldButton), [&] { return Shown(Script::Content::HangarMainMenuPath); });
+    ClickUntil(Path(HangarShopPath, GoldButton), [&] { return InMainMenu(); });
     EXPECT_EQ(Purchases(), "1 game_currency_gold_300");
     EXPECT_EQ(ServerBalances()[2], 300);
     EXPECT_TRUE(QueuedReports().empty());
@@ -56,6 +56,9 @@ TEST_F(StorePurchaseTest, APurchaseIsGrantedOnceAndTheHangarRedraws) {
 
 TEST_F(StorePurchaseTest, AReportCutOffByAQuitIsGrantedAtTheNextStart) {
     engine::GameObject::Create("Quit").AddComponent<Script::Managers::GlobalCancellationToken>();
+    // Today's gift taken first: the main menu shown again at the end would take it while the profile
+    // reloads.
+    ASSERT_TRUE(Await(Provider().ApplyDailyReward()));
     OpenShop();
     _backend.Stop();
     Click(Path(HangarShopPath, GoldButton));
@@ -82,7 +85,7 @@ TEST_F(StorePurchaseTest, AReportCutOffByAQuitIsGrantedAtTheNextStart) {
 TEST_F(StorePurchaseTest, AReceiptTheBackendNeverGrantsIsDropped) {
     engine::sdk::InAppStore::Instance().SetSecret("not-the-backends-secret");
     OpenShop();
-    ClickUntil(Path(HangarShopPath, GoldButton), [&] { return Shown(Script::Content::HangarMainMenuPath); });
+    ClickUntil(Path(HangarShopPath, GoldButton), [&] { return InMainMenu(); });
     EXPECT_TRUE(QueuedReports().empty());
     EXPECT_EQ(Purchases(), "0 ");
     EXPECT_EQ(ServerBalances()[2], 0);
@@ -96,7 +99,7 @@ TEST_F(StorePurchaseTest, AStoreFailureIsLoggedAndReturnsToTheMainMenu) {
     Click(Path(HangarShopPath, GoldButton));
     EXPECT_TRUE(_log.Contains(
         "[OnPurchaseResultExecutor] Buy product game_currency_gold_300 fail. Reason: UserCancelled."));
-    EXPECT_TRUE(Shown(Script::Content::HangarMainMenuPath));
+    EXPECT_TRUE(InMainMenu());
     EXPECT_EQ(Purchases(), "0 ");
 }
 

@@ -5,6 +5,7 @@
 #include <regex>
 #include <set>
 
+#include "backend/rules/StandInSigner.h"
 #include "engine/core/Random.h"
 #include "game/profile/records/WireRecords.h"
 #include "tests/game/profile/BackendDatabase.h"
@@ -271,7 +272,12 @@ TEST_F(BackendIntegrationTest, EveryEndpointMakesTheRoundTrip) {
         {"ApplyDailyReward", 0, [](auto& r) { return Outcome(r.ApplyDailyReward()); }},
         {"RateUs", 0, [](auto& r) { return Outcome(r.RateUs({.time = {}, .id = engine::NewGuid()})); }},
         {"ShowAdSuccess", 0,
-         [](auto& r) { return Outcome(r.ShowAdSuccess({.time = {}, .id = engine::NewGuid()})); }},
+         [&](auto& r) {
+             return Outcome(r.ShowAdSuccess({.time = {},
+                                             .id = engine::NewGuid(),
+                                             .confirmation = backend::rules::StandInSigner::SignAdReward(
+                                                 _backend.SdkSecret(), "reward-1")}));
+         }},
     };
     // The import above signed a new profile in on this device: keep playing the first one.
     const std::string token = ProjectPrefsV2::ProfileToken();

@@ -274,8 +274,11 @@ TEST_F(RepositoryTest, EveryEndpointUsesItsPathMethodAndBody) {
          [](auto& r) { return Track(r.ApplyDailyReward()); }},
         {"RateUs", "POST", "/api/in-ap-purchase/rate-us", R"({"id":"r1"})", "{}",
          [](auto& r) { return Track(r.RateUs({.time = {}, .id = "r1"})); }},
-        {"ShowAdSuccess", "POST", "/api/in-ap-purchase/show-ad", R"({"id":"a1"})", "{}",
-         [](auto& r) { return Track(r.ShowAdSuccess({.time = {}, .id = "a1"})); }},
+        {"ShowAdSuccess", "POST", "/api/in-ap-purchase/show-ad", R"({"id":"a1","confirmation":"ad1.r1.c"})",
+         "{}",
+         [](auto& r) {
+             return Track(r.ShowAdSuccess({.time = {}, .id = "a1", .confirmation = "ad1.r1.c"}));
+         }},
     };
     std::set<std::string> paths;
     for (const EndpointCase& c : cases) {

@@ -118,7 +118,10 @@ TEST_F(ProfileOtherOpsBackendTest, EveryOtherOperationLeavesMirrorAndServerAgree
          "SELECT count(*) FROM reward_claim WHERE profile_id = $profile AND kind = 'rate_us'",
          "1"},
         {"a rewarded ad",
-         [] { return Ended(Provider().ShowAdSuccess()); },
+         [this] {
+             return Ended(Provider().ShowAdSuccess(backend::rules::StandInSigner::SignAdReward(
+                 _backend.SdkSecret(), "reward-" + engine::NewGuid())));
+         },
          true,
          {Economy::AdReward, 0, 0},
          "SELECT value FROM reward_counter WHERE profile_id = $profile AND kind = 'ads'",

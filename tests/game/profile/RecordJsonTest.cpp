@@ -199,7 +199,9 @@ TEST(RecordJsonTest, RequestTimestampsAreNotSent) {
 
     EXPECT_EQ(RecordJson::ToText(RateUsRequestDto{.time = stamp, .id = "0123456789abcdef0123456789abcdef"}),
               R"({"id":"0123456789abcdef0123456789abcdef"})");
-    EXPECT_EQ(RecordJson::ToText(ShowAdSuccessRequestDto{.time = stamp, .id = "ad"}), R"({"id":"ad"})");
+    EXPECT_EQ(
+        RecordJson::ToText(ShowAdSuccessRequestDto{.time = stamp, .id = "ad", .confirmation = "ad1.r.c"}),
+        R"({"id":"ad","confirmation":"ad1.r.c"})");
 
     const InApPurchaseSuccessRequestDto purchase{.key = "coins_1",
                                                  .keyFront = "com.game.coins_1",
@@ -255,15 +257,17 @@ TEST(RecordJsonTest, EveryRecordSurvivesARoundTrip) {
                                                  .receipt = "r"};
     EXPECT_EQ(roundTrip(purchase), purchase);
     EXPECT_EQ(roundTrip(RateUsRequestDto{.id = "r"}), RateUsRequestDto{.id = "r"});
-    EXPECT_EQ(roundTrip(ShowAdSuccessRequestDto{.id = "s"}), ShowAdSuccessRequestDto{.id = "s"});
+    EXPECT_EQ(roundTrip(ShowAdSuccessRequestDto{.id = "s", .confirmation = "ad1.r.c"}),
+              (ShowAdSuccessRequestDto{.id = "s", .confirmation = "ad1.r.c"}));
 }
 
 TEST(RecordJsonTest, AStoredQueueReadsAsAList) {
     EXPECT_TRUE(RecordJson::FromText<std::vector<RateUsRequestDto>>("[]").empty());
 
-    const std::vector<ShowAdSuccessRequestDto> queue{{.id = "a"}, {.id = "b"}};
+    const std::vector<ShowAdSuccessRequestDto> queue{{.id = "a", .confirmation = "ad1.a.c"},
+                                                     {.id = "b", .confirmation = "ad1.b.c"}};
     const std::string text = RecordJson::ToText(queue);
-    EXPECT_EQ(text, R"([{"id":"a"},{"id":"b"}])");
+    EXPECT_EQ(text, R"([{"id":"a","confirmation":"ad1.a.c"},{"id":"b","confirmation":"ad1.b.c"}])");
     EXPECT_EQ(RecordJson::FromText<std::vector<ShowAdSuccessRequestDto>>(text), queue);
 }
 

@@ -263,7 +263,7 @@ const std::vector<KeyCase> KeyCases{
     {"Version", [] { return KeysOf(VersionRequest{}); }, {"osType"}},
     {"QuestPickUp", [] { return KeysOf(PickUpDailyQuestRequest{}); }, {"questId"}},
     {"RateUs", [] { return KeysOf(RateUsRequestDto{}); }, {"id"}},
-    {"ShowAd", [] { return KeysOf(ShowAdSuccessRequestDto{}); }, {"id"}},
+    {"ShowAd", [] { return KeysOf(ShowAdSuccessRequestDto{}); }, {"id", "confirmation"}},
     {"EmptyBody", [] { return KeysOf(EmptyRequestDto{}); }, {}},
     {"TimingBatch", [] { return KeysOf(LogTimeRequest{}); }, {"items"}},
     {"TimingEntry", [] { return KeysOf(LogTimeRequestItem{}); }, {"method", "path", "duration"}},

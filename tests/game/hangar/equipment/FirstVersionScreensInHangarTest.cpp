@@ -21,7 +21,7 @@ TEST_F(FirstVersionScreensInHangarTest, TheSoldierLevelListAnswersToItsStateWith
     _runtime.StepFrames(2);
 
     ASSERT_TRUE(Shown("HangarUi/CharacterUpgrade"));
-    EXPECT_FALSE(Shown(Script::Content::HangarMainMenuPath));
+    EXPECT_FALSE(InMainMenu());
     EXPECT_EQ(Text("HangarUi/CharacterUpgrade/Header"), L("choose_character"));
     for (int id = 0; id < 7; ++id) {
         const std::string card = "HangarUi/CharacterUpgrade/Content/Card" + std::to_string(id);
