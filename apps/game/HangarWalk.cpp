@@ -5,9 +5,12 @@
 #include <map>
 
 #include "engine/core/Scene.h"
+#include "engine/sdk/AdNetwork.h"
 #include "engine/sdk/InAppStore.h"
+#include "engine/ui/CanvasGroup.h"
 #include "game/battle/flow/SceneLoader.h"
 #include "game/content/Hangar.h"
+#include "game/content/HangarMainMenu.h"
 #include "game/content/HangarPreview.h"
 #include "game/foundation/LocalizationManager.h"
 
@@ -49,6 +52,8 @@ std::string Signed(long long value) {
 
 HangarWalk::HangarWalk(engine::Runtime& runtime, Plan plan, BattleOutcome& outcome)
     : Walk(runtime, "hangar"), _plan(std::move(plan)), _outcome(outcome) {
+    // The ad network's stand-in has a rewarded video ready, as a network with a filled inventory would.
+    engine::sdk::AdNetwork::Instance().SetRewardedAvailable(true);
     if (_plan.afterBattle) {
         BuildReturn();
         return;
@@ -70,13 +75,95 @@ std::vector<std::string> HangarWalk::Modes() {
 }
 
 bool HangarWalk::Ready() const {
-    return _ui.Exists(HangarMainMenuPath) && !Shown(HangarOverlayPath) && !Shown(HangarConnectionScreenPath);
+    return _ui.Exists(HangarMainMenuPath) && !Shown(HangarOverlayPath) &&
+           !Shown(HangarConnectionScreenPath) && OpenChainWindow().empty();
+}
+
+bool HangarWalk::InMainMenu() const {
+    const engine::GameObject* menu = _ui.TryFind(HangarMainMenuPath);
+    if (menu == nullptr || !menu->ActiveInHierarchy()) {
+        return false;
+    }
+    const auto* group = menu->GetComponent<engine::ui::CanvasGroup>();
+    return group == nullptr || group->Alpha() > 0.99f;
+}
+
+std::string HangarWalk::OpenChainWindow() const {
+    for (const char* path : {HangarBattleStatisticPath, HangarLevelUpPath, HangarSelectFractionPath,
+                             HangarOfferPath, HangarRateUsPath, HangarReceivedPath, HangarShopPath}) {
+        if (path == std::string(HangarShopPath) && _shopByWalk) {
+            continue;
+        }
+        if (Shown(path)) {
+            return path;
+        }
+    }
+    return {};
+}
+
+bool HangarWalk::ChainQuiet() const {
+    return OpenChainWindow().empty() && _runtime.Now() - _lastWindowGesture > 2.0;
+}
+
+void HangarWalk::Observe() {
+    const std::string window = OpenChainWindow();
+    if (window.empty() || !_ui.Exists(HangarMainMenuPath) || Shown(HangarOverlayPath) ||
+        _runtime.Now() - _lastWindowGesture < 0.4) {
+        return;
+    }
+    std::string button;
+    if (window == HangarBattleStatisticPath) {
+        const std::string video = At(HangarBattleStatisticPath, StatisticCardVideoName);
+        if (_videoSince < 0.0) {
+            std::printf("[game] window: battle statistics: coins %s, kills %s, damage %s\n",
+                        Text(At(HangarBattleStatisticPath, StatisticCoinsCountName)).c_str(),
+                        Text(At(HangarBattleStatisticPath, StatisticKillsCountName)).c_str(),
+                        Text(At(HangarBattleStatisticPath, StatisticDamageCountName)).c_str());
+            _videoSince = _runtime.Now();
+            if (Shown(video)) {
+                std::printf("[game] statistics: the video card, watching the ad\n");
+                button = video;
+            }
+        } else if (_runtime.Now() - _videoSince > 4.0) {
+            // The video has played and the card's reward filled in.
+            std::printf("[game] statistics: video card %s; coins %s, soft %s\n",
+                        Shown(video + "/Win") ? "won" : "not won",
+                        Text(At(HangarBattleStatisticPath, StatisticCoinsCountName)).c_str(),
+                        Text(At(HangarHeaderPath, "SoftCurrency")).c_str());
+            button = At(HangarBattleStatisticPath, StatisticCloseName);
+            _videoSince = -1.0;
+        } else {
+            return;
+        }
+    } else if (window == HangarSelectFractionPath) {
+        const std::string card = At(HangarSelectFractionPath, "Cards/Card_Germany");
+        std::printf("[game] fraction: choosing Germany (%s)\n",
+                    Shown(card + "/Price") ? Text(card + "/Price").c_str() : "free");
+        button = card + "/ButtonBuy";
+    } else {
+        std::printf("[game] window: %s\n", window.substr(window.find('/') + 1).c_str());
+        for (const char* name : {"ButtonContinue", "ButtonOk", "ButtonBack", "ButtonCancel"}) {
+            if (Shown(At(window.c_str(), name))) {
+                button = At(window.c_str(), name);
+                break;
+            }
+        }
+    }
+    _lastWindowGesture = _runtime.Now();
+    if (button.empty()) {
+        return;
+    }
+    try {
+        _ui.Click(button);
+    } catch (const engine::testing::UiDriver::Refused& refused) {
+        std::printf("[game] window: %s not yet (%s)\n", button.c_str(), refused.what());
+    }
 }
 
 void HangarWalk::Back(const std::string& screen) {
     Add(
         "back from " + screen, [this, screen] { _ui.Click(screen + "/ButtonBack"); },
-        [this] { return Shown(HangarMainMenuPath); });
+        [this] { return InMainMenu(); });
 }
 
 void HangarWalk::ReportHeader(const char* when) const {
@@ -91,7 +178,7 @@ void HangarWalk::ReportHeader(const char* when) const {
 
 void HangarWalk::BuildScreens() {
     Add(
-        "the main menu", [] {}, [this] { return Shown(HangarMainMenuPath); });
+        "the main menu", [] {}, [this] { return InMainMenu() && Ready() && ChainQuiet(); }, 60.0);
     Add("the header", [this] { ReportHeader("at arrival"); });
 
     // A player without a character chooses the first fraction, free.
@@ -106,7 +193,7 @@ void HangarWalk::BuildScreens() {
             }
             _ui.Click(At(HangarMainMenuPath, "BuyNewCharacter"));
         },
-        [this] { return Shown(HangarMainMenuPath) || Shown(HangarSelectFractionPath); });
+        [this] { return InMainMenu() || Shown(HangarSelectFractionPath); });
     Add(
         "buy the first card",
         [this] {
@@ -118,7 +205,7 @@ void HangarWalk::BuildScreens() {
                         Shown(card + "/Price") ? Text(card + "/Price").c_str() : "free");
             _ui.Click(card + "/ButtonBuy");
         },
-        [this] { return Shown(HangarMainMenuPath) && Ready(); });
+        [this] { return InMainMenu() && Ready(); });
 
     // The contracts of the day.
     Add(
@@ -207,7 +294,7 @@ void HangarWalk::BuildScreens() {
             _ui.Type(At(HangarNicknamePath, "InputField"), std::string(_nameBefore.size(), '\b') + _newName);
             _ui.Click(At(HangarNicknamePath, "ButtonChange"));
         },
-        [this] { return Shown(HangarMainMenuPath) || Shown(At(HangarNicknamePath, "LabelError")); });
+        [this] { return InMainMenu() || Shown(At(HangarNicknamePath, "LabelError")); });
     Add("read the name", [this] {
         if (_newName.empty()) {
             return;
@@ -224,7 +311,11 @@ void HangarWalk::BuildScreens() {
 
     // The cheapest product of the store the shop offers.
     Add(
-        "open the shop", [this] { _ui.Click(At(HangarMainMenuPath, "ButtonShop")); },
+        "open the shop",
+        [this] {
+            _shopByWalk = true;
+            _ui.Click(At(HangarMainMenuPath, "ButtonShop"));
+        },
         [this] { return Shown(HangarShopPath); });
     Add(
         "buy the cheapest product",
@@ -252,8 +343,9 @@ void HangarWalk::BuildScreens() {
                              Text(At(HangarHeaderPath, "HardCurrency")) + " hard";
             _ui.Click(button);
         },
-        [this] { return Shown(HangarMainMenuPath) && Ready(); });
+        [this] { return InMainMenu() && Ready(); });
     Add("read the purchase", [this] {
+        _shopByWalk = false;
         if (_product.empty()) {
             return;
         }
@@ -317,7 +409,7 @@ void HangarWalk::BuildScreens() {
 
 void HangarWalk::BuildLaunch() {
     Add(
-        "the main menu", [] {}, [this] { return Shown(HangarMainMenuPath); });
+        "the main menu", [] {}, [this] { return InMainMenu() && Ready() && ChainQuiet(); }, 60.0);
     Add(
         "open the battle-mode screen", [this] { _ui.Click(HangarBattleModeButtonPath); },
         [this] { return Shown(HangarBattleMenuPath); });
@@ -348,7 +440,7 @@ void HangarWalk::BuildReturn() {
     // The fight's rewards reach the header once the profile is read again and no operation covers it.
     Add(
         "the main menu after the battle", [] {},
-        [this] { return Shown(HangarMainMenuPath) && StepSeconds() > 1.0; }, 30.0);
+        [this] { return InMainMenu() && Ready() && ChainQuiet() && StepSeconds() > 1.0; }, 90.0);
     Add("what the battle brought", [this] {
         ReportHeader("after the battle");
         const std::string soft = Text(At(HangarHeaderPath, "SoftCurrency"));
@@ -358,6 +450,32 @@ void HangarWalk::BuildReturn() {
                     _outcome.softBefore.c_str(), soft.c_str(),
                     Signed(Number(soft) - Number(_outcome.softBefore)).c_str(), _outcome.hardBefore.c_str(),
                     hard.c_str(), Signed(Number(hard) - Number(_outcome.hardBefore)).c_str());
+    });
+    // The social network's account, when the main menu offers to link it. The menu redraws its status when
+    // it shows again, so the player looks in on the battle-mode screen and comes back.
+    Add(
+        "link the social account",
+        [this] {
+            const std::string button = At(HangarMainMenuPath, MainMenuBindButtonName);
+            if (!Shown(button)) {
+                std::printf("[game] social login: not offered\n");
+                return;
+            }
+            _bindBefore = Text(At(HangarMainMenuPath, MainMenuBindLabelName));
+            _ui.Click(button);
+        },
+        [this] { return Ready() && StepSeconds() > 2.0; });
+    Add(
+        "look in on the battle-mode screen", [this] { _ui.Click(HangarBattleModeButtonPath); },
+        [this] { return Shown(HangarBattleMenuPath); });
+    Add(
+        "back to the main menu", [this] { _ui.Click(HangarBattleMenuBackPath); },
+        [this] { return InMainMenu() && Ready() && ChainQuiet(); }, 60.0);
+    Add("read the social login", [this] {
+        if (!_bindBefore.empty()) {
+            std::printf("[game] social login: \"%s\" -> \"%s\"\n", _bindBefore.c_str(),
+                        Text(At(HangarMainMenuPath, MainMenuBindLabelName)).c_str());
+        }
     });
 }
 

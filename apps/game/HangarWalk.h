@@ -31,8 +31,12 @@ class HangarWalk : public Walk {
     static std::vector<std::string> Modes();
 
   protected:
-    // A player taps only once the main screen is there and no backend operation covers it.
+    // A player taps only once the main screen is there, no backend operation covers it and no window of
+    // the main menu's own is open.
     bool Ready() const override;
+    // Closes the windows the main menu opens on its own, one at a time, whenever it shows (statistics after
+    // a battle, a new level, a daily gift, an offer, sometimes the shop), as a player would.
+    void Observe() override;
 
   private:
     void BuildScreens();
@@ -40,6 +44,12 @@ class HangarWalk : public Walk {
     void BuildReturn();
     void Back(const std::string& screen);
     void ReportHeader(const char* when) const;
+    // The main menu is the current screen: it never hides, it dims under every other one.
+    bool InMainMenu() const;
+    // The path of the main menu's own window that is open, or empty.
+    std::string OpenChainWindow() const;
+    // Nothing of the main menu's own has opened for a while.
+    bool ChainQuiet() const;
 
     Plan _plan;
     BattleOutcome& _outcome;
@@ -50,6 +60,13 @@ class HangarWalk : public Walk {
     std::string _balanceBefore;
     std::string _weaponBefore;
     std::string _weaponPrice;
+    // The walk opened the shop itself (not the main menu's random offer).
+    bool _shopByWalk = false;
+    // Game clock of the last gesture on a window of the main menu's own; the next waits a moment.
+    double _lastWindowGesture = -10.0;
+    // The statistics window: since when its video card plays (negative: not picked yet).
+    double _videoSince = -1.0;
+    std::string _bindBefore;
 };
 
 }  // namespace game_app

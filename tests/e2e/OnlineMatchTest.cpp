@@ -41,6 +41,8 @@ struct MatchReport {
     std::vector<std::string> enemyHits;
     std::string result;
     std::string won;
+    // The fight's coins as the statistics window showed them after the battle, before any reward card.
+    std::string statisticsCoins;
 };
 
 MatchReport ReadReport(const std::string& log) {
@@ -65,6 +67,10 @@ MatchReport ReadReport(const std::string& log) {
     report.result = results.empty() ? "" : results.back().substr(0, results.back().find(' '));
     const std::vector<std::string> won = LinesStartingWith(log, "[game] won: ");
     report.won = won.empty() ? "" : won.back();
+    const std::vector<std::string> statistics =
+        LinesStartingWith(log, "[game] window: battle statistics: coins ");
+    report.statisticsCoins =
+        statistics.empty() ? "" : statistics.back().substr(0, statistics.back().find(','));
     return report;
 }
 
@@ -167,7 +173,8 @@ TEST_F(OnlineMatchTest, TwoGamesPlayOneMatchInOneRoomAndSeeTheSameHits) {
         EXPECT_EQ(scenes.back(), "SceneHangar") << Logs();
     }
     // Both fight reports reached the backend, one from each profile: the winner's carries a win streak,
-    // the loser's none, and each brought the coins its hangar showed afterwards.
+    // the loser's none, and each brought the coins its statistics window showed afterwards (a reward card
+    // may add more to the balance after that).
     backend_testing::Database database(backend.DatabasePath());
     EXPECT_EQ(database.Column("SELECT COUNT(DISTINCT profile_id) FROM fight WHERE ended_at IS NOT NULL"),
               std::vector<std::string>{"2"})
@@ -179,8 +186,7 @@ TEST_F(OnlineMatchTest, TwoGamesPlayOneMatchInOneRoomAndSeeTheSameHits) {
     }
     std::set<std::string> shown;
     for (const MatchReport* report : {&a, &b}) {
-        // "Win in TeamMatch OneXOne; soft 1 000 -> 1 167 (+167), hard 0 -> 0 (+0)"
-        shown.insert(std::string(report->result == "Win" ? "1" : "0") + " " + Between(report->won, "(", ")"));
+        shown.insert(std::string(report->result == "Win" ? "1" : "0") + " +" + report->statisticsCoins);
     }
     EXPECT_EQ(reported, shown) << Logs();
 }
