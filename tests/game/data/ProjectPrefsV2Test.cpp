@@ -509,7 +509,8 @@ TEST_F(ProjectPrefsV2Test, RateUsAndAdReportsAlwaysAppend) {
     InApps::AddShowAd(ShowAdSuccessRequestDto{{}, "s"});
     InApps::AddShowAd(ShowAdSuccessRequestDto{{}, "s"});
     EXPECT_EQ(PlayerPrefs::FindString("RateUsInappRequests"), R"([{"id":"r"},{"id":"r"}])");
-    EXPECT_EQ(PlayerPrefs::FindString("ShowAdInappRequests"), R"([{"id":"s"},{"id":"s"}])");
+    EXPECT_EQ(PlayerPrefs::FindString("ShowAdInappRequests"),
+              R"([{"id":"s","confirmation":""},{"id":"s","confirmation":""}])");
 }
 
 TEST_F(ProjectPrefsV2Test, AnUnreadableQueueStartsEmptyWithALine) {
