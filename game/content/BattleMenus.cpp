@@ -16,6 +16,7 @@
 #include "game/battle/hud/UiPauseMenuButtonLocator.h"
 #include "game/battle/hud/UiPauseMenuExitButtonLocator.h"
 #include "game/battle/hud/UiPauseMenuResumeButtonLocator.h"
+#include "game/content/UiBox.h"
 #include "game/foundation/VardleButtonBase.h"
 
 namespace Script::Content {
@@ -32,12 +33,6 @@ constexpr int PauseMenuSortingOrder = 20;
 constexpr int PauseButtonSortingOrder = 25;
 constexpr int MatchResultSortingOrder = 30;
 constexpr float MatchResultShowSeconds = 0.5f;
-
-GameObject& Box(const char* name, GameObject& parent, Vector2 anchor, Vector2 position, Vector2 size) {
-    GameObject& object = GameObject::CreateUi(name, &parent.GetTransform());
-    object.GetRectTransform()->SetBox(anchor, position, size);
-    return object;
-}
 
 // A hidden canvas starts switched off, so that before its component's first frame it covers nothing.
 GameObject& RootCanvas(const char* name, int sortingOrder, bool shown = true) {

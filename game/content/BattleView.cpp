@@ -15,6 +15,7 @@
 #include "game/battle/hud/TimerCaptureFlagPanelLocator.h"
 #include "game/battle/hud/UiAimingMask.h"
 #include "game/battle/hud/UiConnectionToBackEnd.h"
+#include "game/content/UiBox.h"
 #include "game/foundation/LocalizationManager.h"
 
 namespace Script::Content {
@@ -60,12 +61,6 @@ engine::ui::Text& Label(GameObject& object, int fontSize) {
     text.SetFontSize(fontSize);
     text.SetRaycastTarget(false);
     return text;
-}
-
-GameObject& Box(const char* name, GameObject& parent, Vector2 anchor, Vector2 position, Vector2 size) {
-    GameObject& object = GameObject::CreateUi(name, &parent.GetTransform());
-    object.GetRectTransform()->SetBox(anchor, position, size);
-    return object;
 }
 
 // A group that starts hidden (the overlay clears both when it wakes) and never blocks presses.

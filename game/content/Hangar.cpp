@@ -17,6 +17,7 @@
 #include "engine/ui/Text.h"
 #include "game/battle/flow/LobbyManager.h"
 #include "game/battle/flow/SceneLoader.h"
+#include "game/content/UiBox.h"
 #include "game/data/catalogue/AidStorage.h"
 #include "game/data/catalogue/ArmorStorage.h"
 #include "game/data/catalogue/CharacterStorage.h"
@@ -68,12 +69,6 @@ using engine::GameObject;
 using engine::Vector2;
 using Ui::Screens::UiScreens;
 namespace MainScreen = Ui::Hangar::MainScreen;
-
-GameObject& Box(const char* name, GameObject& parent, Vector2 anchor, Vector2 position, Vector2 size) {
-    GameObject& object = GameObject::CreateUi(name, &parent.GetTransform());
-    object.GetRectTransform()->SetBox(anchor, position, size);
-    return object;
-}
 
 // A full-screen screen of the root.
 template <class Screen>

@@ -5,6 +5,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/content/UiBox.h"
 #include "game/foundation/VardleButtonBase.h"
 #include "game/hangar/ChangeUiSystemState.h"
 #include "game/hangar/UIScreenBattleStatistic.h"
@@ -24,9 +25,7 @@ using Utils::Input::VardleButtonBase;
 namespace HangarScreens = Ui::Screens::HangarUiScreens;
 
 GameObject& Child(const char* name, GameObject& parent, Vector2 position, Vector2 size) {
-    GameObject& object = GameObject::CreateUi(name, &parent.GetTransform());
-    object.GetRectTransform()->SetBox({0.5f, 0.5f}, position, size);
-    return object;
+    return Box(name, parent, {0.5f, 0.5f}, position, size);
 }
 
 Text& Caption(const char* name, GameObject& parent, Vector2 position, Vector2 size = {320.f, 60.f}) {

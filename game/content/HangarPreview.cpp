@@ -10,6 +10,7 @@
 #include "game/battle/character/CharacterDependencies.h"
 #include "game/battle/view/CharacterViewInstaller.h"
 #include "game/content/Characters.h"
+#include "game/content/UiBox.h"
 #include "game/data/catalogue/WeaponStorage.h"
 #include "game/foundation/VardleButtonBase.h"
 #include "game/hangar/equipment/HangarCharacterHolder.h"
@@ -24,9 +25,7 @@ using engine::Vector2;
 namespace MainScreen = Ui::Hangar::MainScreen;
 
 GameObject& PreviewBox(const char* name, GameObject& parent, Vector2 position, Vector2 size) {
-    GameObject& object = GameObject::CreateUi(name, &parent.GetTransform());
-    object.GetRectTransform()->SetBox({0.5f, 0.5f}, position, size);
-    return object;
+    return Box(name, parent, {0.5f, 0.5f}, position, size);
 }
 
 engine::ui::Text& PreviewLabel(const char* name, GameObject& parent, Vector2 position) {

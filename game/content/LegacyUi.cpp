@@ -2,6 +2,7 @@
 
 #include "engine/core/RectTransform.h"
 #include "engine/ui/Image.h"
+#include "game/content/UiBox.h"
 
 namespace Script::Content::LegacyUi {
 
@@ -9,9 +10,7 @@ using engine::GameObject;
 using engine::Vector2;
 
 GameObject& Box(const char* name, GameObject& parent, Vector2 position, Vector2 size) {
-    GameObject& object = GameObject::CreateUi(name, &parent.GetTransform());
-    object.GetRectTransform()->SetBox({0.5f, 0.5f}, position, size);
-    return object;
+    return Content::Box(name, parent, {0.5f, 0.5f}, position, size);
 }
 
 engine::ui::Text& AddLabel(const char* name, GameObject& parent, Vector2 position) {

@@ -15,6 +15,7 @@
 #include "game/battle/flow/SceneLoader.h"
 #include "game/content/GameContent.h"
 #include "game/content/Maps.h"
+#include "game/content/UiBox.h"
 #include "game/services/PushNotifications.h"
 
 namespace Script::Content {
@@ -23,12 +24,6 @@ namespace {
 using engine::GameObject;
 using engine::Vector2;
 using Utils::SceneLoader;
-
-GameObject& Box(const char* name, GameObject& parent, Vector2 anchor, Vector2 position, Vector2 size) {
-    GameObject& object = GameObject::CreateUi(name, &parent.GetTransform());
-    object.GetRectTransform()->SetBox(anchor, position, size);
-    return object;
-}
 
 engine::ui::Text& AddLabel(GameObject& object, int fontSize) {
     auto& label = object.AddComponent<engine::ui::Text>();
