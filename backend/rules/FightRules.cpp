@@ -331,6 +331,14 @@ Outcome<EndFightBonusResponse> FightRules::Bonus(const Credentials& credentials,
     if (type == FightLuckyType::Ad && !request.isAdShowed) {
         return Fail(ErrorCode::BadRequest, "the ad card needs a watched ad", "Watch the ad first");
     }
+    // The ad card pays only against the ad network's signed confirmation, and each confirmation once.
+    std::optional<std::string> adReward;
+    if (type == FightLuckyType::Ad) {
+        adReward = _context.adRewards.RewardOf(request.confirmation.value_or(""));
+        if (!adReward.has_value()) {
+            return Fail(ErrorCode::NotYours, "the ad reward confirmation was refused", "Ad not confirmed");
+        }
+    }
     auto opened = CallerSession::Write(_context, credentials);
     if (!opened.Ok()) {
         return opened.Error();
@@ -364,6 +372,10 @@ Outcome<EndFightBonusResponse> FightRules::Bonus(const Credentials& credentials,
         result.isWin = Tokens::RandomBelow(100) < Economy::FreeCardWinPercent;
         winnings = result.isWin ? fightCoins : 0;
     } else if (type == FightLuckyType::Ad) {
+        if (!session.Tx().TryUseAdReward(*adReward, session.ProfileId(), now)) {
+            return Fail(ErrorCode::Conflict, "the ad reward confirmation was used before",
+                        "This ad was rewarded already");
+        }
         result.isWin = true;
         winnings = fightCoins;
     } else {

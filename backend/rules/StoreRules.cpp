@@ -151,7 +151,7 @@ Outcome<ShowAdSuccessResponse> StoreRules::ShowAd(const Credentials& credentials
     CallerSession& session = opened.Value();
     const int64_t now = _context.clock.Now();
     if (session.Tx().TryRecordRequest("show_ad", session.ProfileId(), request.id, now)) {
-        if (!session.Tx().TryRecordRequest("ad_reward", session.ProfileId(), *reward, now)) {
+        if (!session.Tx().TryUseAdReward(*reward, session.ProfileId(), now)) {
             return Fail(ErrorCode::Conflict, "the ad reward confirmation was used before",
                         "This ad was rewarded already");
         }

@@ -14,7 +14,8 @@
 //   when the balance does not cover the amount;
 // - one fight per (profile, client id), one server id per fight; `FinishFight` and `SaveFightBonus`
 //   succeed once per fight;
-// - a store transaction id is granted once; a purchase request id once per profile;
+// - a store transaction id is granted once; a purchase request id once per profile; an ad network's
+//   reward id pays once, to one profile;
 // - a claim (kind, period, profile) and a request id (kind, profile, id) are taken once;
 // - names are unique without regard to case; a social-network id links to one profile;
 // - an error report id is stored once.
@@ -144,6 +145,9 @@ class Transaction {
                                                              std::string_view requestId) = 0;
     virtual std::optional<PurchaseRow> FindPurchaseByTransaction(std::string_view transactionId) = 0;
     virtual void InsertPurchase(const PurchaseRow& purchase) = 0;
+    // Records the ad network's reward as paid to the profile; false when it was paid before, to any
+    // profile.
+    virtual bool TryUseAdReward(std::string_view rewardId, int64_t profileId, int64_t now) = 0;
 
     // --- logs
     // Stores the report unless one with its id exists; answers whether it was stored.

@@ -173,17 +173,20 @@ void UIScreenBattleStatistic::OnAdWatched(bool successWatch) {
         return;
     }
     engine::Log::Warning("[IronSourceCallback] Watch success.");
-    SelectBonus(FightLuckyType::Ad, true);
+    // The backend pays the video card only against the network's confirmation of this video.
+    const Utils::IronSourceProvider* ads = Utils::IronSourceProvider::Instance();
+    SelectBonus(FightLuckyType::Ad, true, ads != nullptr ? ads->LastRewardConfirmation() : std::string());
 }
 
-engine::Task<> UIScreenBattleStatistic::SelectBonus(FightLuckyType luckyType, bool isAdShowed) {
+engine::Task<> UIScreenBattleStatistic::SelectBonus(FightLuckyType luckyType, bool isAdShowed,
+                                                    std::string adConfirmation) {
     // The pick is taken before the backend answers: a second tap meanwhile sends nothing.
     if (_bonusSelected) {
         co_return;
     }
     _bonusSelected = true;
     const bool won = co_await Profile::ProfileProvider::Instance().EndFightBonusV2(
-        GameState::CurrentBattleInfo, luckyType, isAdShowed);
+        GameState::CurrentBattleInfo, luckyType, isAdShowed, std::move(adConfirmation));
     FillStatistic();
     for (const engine::Ref<VardleButtonBase>& card : {CardFree, CardPay, CardVideo}) {
         if (card) {

@@ -48,7 +48,9 @@ class UIScreenBattleStatistic : public UiScreen {
     void Show() override;
     void FillStatistic();
     void SubscribeButtons();
-    engine::Task<> SelectBonus(Profile::Dto::FightLuckyType luckyType, bool isAdShowed);
+    // `adConfirmation`: the ad network's confirmation of the watched video, for the video card.
+    engine::Task<> SelectBonus(Profile::Dto::FightLuckyType luckyType, bool isAdShowed,
+                               std::string adConfirmation = {});
     void OnAdWatched(bool successWatch);
     static void MakeTransparentAlpha(Utils::Input::VardleButtonBase& card);
     static void RevertTransparentAlpha(Utils::Input::VardleButtonBase& card);

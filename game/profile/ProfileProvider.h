@@ -54,8 +54,9 @@ class ProfileProvider {
     // Fights.
     engine::Task<> StartFight(std::shared_ptr<Data::BattleInfo> info);
     engine::Task<> EndFight(bool isWin, std::shared_ptr<Data::BattleInfo> info);
+    // `adConfirmation`: the ad network's confirmation of the video watched for the ad card.
     engine::Task<bool> EndFightBonusV2(std::shared_ptr<Data::BattleInfo> info, Dto::FightLuckyType luckyType,
-                                       bool isAdShowed);
+                                       bool isAdShowed, std::string adConfirmation = {});
     engine::Task<bool> EndFightBonus(std::shared_ptr<Data::BattleInfo> info, bool isFree);
     engine::Task<> SetTutorialComplete();
 

@@ -97,12 +97,16 @@ engine::Task<> ProfileProvider::EndFight(bool isWin, std::shared_ptr<Data::Battl
 }
 
 engine::Task<bool> ProfileProvider::EndFightBonusV2(std::shared_ptr<Data::BattleInfo> info,
-                                                    Dto::FightLuckyType luckyType, bool isAdShowed) {
+                                                    Dto::FightLuckyType luckyType, bool isAdShowed,
+                                                    std::string adConfirmation) {
     Dto::EndFightBonusRequestDto request;
     request.id = info->Id();
     request.isFree = luckyType == Dto::FightLuckyType::Free;
     request.luckyType = luckyType;
     request.isAdShowed = isAdShowed;
+    if (!adConfirmation.empty()) {
+        request.confirmation = std::move(adConfirmation);
+    }
     const auto call = [request] { return Repository().EndFightBonus(request); };
     const Result<Dto::EndFightBonusResponse> result =
         co_await BackendOperationWindow::ExecuteRemote(call, "EndFightBonusV2");

@@ -15,6 +15,7 @@
 #include "backend/http/ApiService.h"
 #include "backend/rules/Clock.h"
 #include "backend/rules/GameRules.h"
+#include "backend/rules/StandInSigner.h"
 #include "backend/storage/sqlite/SqliteStorage.h"
 #include "tests/support/InProcessService.h"
 #include "tests/support/LoopbackHttpClient.h"
@@ -26,6 +27,22 @@ inline constexpr const char* SdkSecret = "test-sdk-secret";
 inline constexpr const char* GameVersion = "1.1.0";
 // Monday 1 January 2024, 12:00 UTC.
 inline constexpr int64_t StartTime = 1704110400;
+
+// Ad reward confirmations the backend must refuse, each with what is wrong with it.
+struct RefusedConfirmation {
+    const char* what;
+    std::string confirmation;
+};
+inline std::vector<RefusedConfirmation> RefusedAdConfirmations() {
+    namespace StandInSigner = backend::rules::StandInSigner;
+    return {
+        {"no confirmation", ""},
+        {"signed under another secret", StandInSigner::SignAdReward("another-secret", "reward-1")},
+        {"a forged signature", "ad1.reward-1." + std::string(64, '0')},
+        {"a social token", StandInSigner::SignSocialToken(SdkSecret, "reward-1")},
+        {"a store receipt", StandInSigner::SignReceipt(SdkSecret, "reward-1", "x")},
+    };
+}
 
 struct Answer {
     int status = 0;

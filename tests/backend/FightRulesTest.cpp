@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "backend/rules/ApiError.h"
 #include "backend/rules/Economy.h"
 #include "backend/rules/StandInSigner.h"
 #include "tests/backend/BackendTestKit.h"
@@ -10,6 +11,8 @@ namespace backend_tests {
 namespace {
 
 using backend::rules::Economy;
+namespace ErrorCode = backend::rules::ErrorCode;
+namespace StandInSigner = backend::rules::StandInSigner;
 
 class FightRulesTest : public ::testing::Test {
   protected:
@@ -369,13 +372,19 @@ class FightBonusTest : public FightRulesTest {
         _fightCoins = ended.Data().at("coins");
         return fightId;
     }
-    Answer Bonus(const std::string& fightId, int luckyType, bool isAdShowed = false) {
+    Answer Bonus(const std::string& fightId, int luckyType, bool isAdShowed = false,
+                 const std::string& confirmation = {}, const std::string& token = {}) {
         return _backend.Post("/api/fight/bonus",
                              {{"isFree", luckyType == 1},
                               {"id", fightId},
                               {"luckyType", luckyType},
-                              {"isAdShowed", isAdShowed}},
-                             _token);
+                              {"isAdShowed", isAdShowed},
+                              {"confirmation", confirmation}},
+                             token.empty() ? _token : token);
+    }
+    // The ad card, with the ad network stand-in's confirmation of `rewardId`.
+    Answer AdBonus(const std::string& fightId, const std::string& rewardId) {
+        return Bonus(fightId, 3, true, StandInSigner::SignAdReward(SdkSecret, rewardId));
     }
 
     int32_t _fightCoins = 0;
@@ -385,7 +394,7 @@ TEST_F(FightBonusTest, OneCardPerFightAndAResendAnswersTheSameDraw) {
     for (const int type : {1, 2, 3}) {
         const std::string fightId = EndedFight();
         const int32_t before = _backend.Soft(_token);
-        const Answer first = Bonus(fightId, type, true);
+        const Answer first = type == 3 ? AdBonus(fightId, "reward-" + fightId) : Bonus(fightId, type, true);
         ASSERT_TRUE(first.Ok()) << first.json.dump();
         const int32_t lucky = first.Data().at("luckyCoins");
         const int32_t price = type == 2 ? Economy::PaidCardPrice : 0;
@@ -416,6 +425,43 @@ TEST_F(FightBonusTest, BadBonusesAreRefused) {
     ASSERT_TRUE(End(unrewarded, nullptr).Ok());
     EXPECT_EQ(Bonus(unrewarded, 1).Code(), 409) << "nothing earned, nothing to win";
     EXPECT_TRUE(Bonus(ended, 1).Ok()) << "the refusals used up no card";
+}
+
+TEST_F(FightBonusTest, TheAdCardPaysOnlyAgainstAGenuineConfirmationUsedOnceAnywhere) {
+    const std::string fight = EndedFight();
+    const int32_t before = _backend.Soft(_token);
+    for (const RefusedConfirmation& attempt : RefusedAdConfirmations()) {
+        EXPECT_EQ(Bonus(fight, 3, true, attempt.confirmation).Code(), ErrorCode::NotYours) << attempt.what;
+    }
+    EXPECT_EQ(_backend.Soft(_token), before);
+
+    ASSERT_TRUE(AdBonus(fight, "reward-1").Ok()) << "the refusals used up no card";
+    EXPECT_EQ(_backend.Soft(_token), before + _fightCoins);
+    EXPECT_TRUE(AdBonus(fight, "reward-1").Ok()) << "a resend answers the stored draw";
+    EXPECT_EQ(_backend.Soft(_token), before + _fightCoins);
+
+    // One video pays once, whichever card, report or player names it; the refused card stays free.
+    const std::string next = EndedFight();
+    EXPECT_EQ(AdBonus(next, "reward-1").Code(), ErrorCode::Conflict) << "another fight";
+    const std::string other = _backend.NewPlayer();
+    EXPECT_EQ(_backend
+                  .Post("/api/in-ap-purchase/show-ad",
+                        {{"id", NewFightId()},
+                         {"confirmation", StandInSigner::SignAdReward(SdkSecret, "reward-1")}},
+                        other)
+                  .Code(),
+              ErrorCode::Conflict)
+        << "the rewarded-ad report of another player";
+    ASSERT_TRUE(_backend
+                    .Post("/api/in-ap-purchase/show-ad",
+                          {{"id", NewFightId()},
+                           {"confirmation", StandInSigner::SignAdReward(SdkSecret, "reward-2")}},
+                          _token)
+                    .Ok());
+    EXPECT_EQ(AdBonus(next, "reward-2").Code(), ErrorCode::Conflict) << "a video the report was paid for";
+    const int32_t standing = _backend.Soft(_token);
+    ASSERT_TRUE(AdBonus(next, "reward-3").Ok());
+    EXPECT_EQ(_backend.Soft(_token), standing + _fightCoins);
 }
 
 }  // namespace

@@ -239,16 +239,7 @@ TEST_F(RewardRulesTest, AdRewardsArePerRequestAndCappedPerDay) {
 
 TEST_F(RewardRulesTest, AnAdRewardNeedsAGenuineConfirmationUsedOnce) {
     const int32_t before = _backend.Soft(_token);
-    const struct {
-        const char* what;
-        std::string confirmation;
-    } refused[] = {
-        {"no confirmation", ""},
-        {"signed under another secret", StandInSigner::SignAdReward("another-secret", "reward-1")},
-        {"a forged signature", "ad1.reward-1." + std::string(64, '0')},
-        {"a social token", StandInSigner::SignSocialToken(SdkSecret, "reward-1")},
-    };
-    for (const auto& attempt : refused) {
+    for (const RefusedConfirmation& attempt : RefusedAdConfirmations()) {
         EXPECT_EQ(_backend
                       .Post("/api/in-ap-purchase/show-ad",
                             {{"id", "claim"}, {"confirmation", attempt.confirmation}}, _token)

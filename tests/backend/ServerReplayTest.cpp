@@ -111,7 +111,11 @@ std::vector<ReplayCase> ReplayCases() {
              const std::string fightId = NewFightId();
              caller.PlayFight(token, fightId);
              return Replayed{"/api/fight/bonus",
-                             {{"isFree", false}, {"id", fightId}, {"luckyType", 3}, {"isAdShowed", true}}};
+                             {{"isFree", false},
+                              {"id", fightId},
+                              {"luckyType", 3},
+                              {"isAdShowed", true},
+                              {"confirmation", StandInSigner::SignAdReward(SdkSecret, Unique("reward"))}}};
          }},
         {"weapon upgrade",
          [](Caller& caller, const std::string& token) {

@@ -167,6 +167,68 @@ TEST_F(SqliteStorageTest, OnceOnlyWritesSucceedOnce) {
     transaction->InsertPurchase({"txn", id, "req", "key", 1});
     EXPECT_THROW(transaction->InsertPurchase({"txn", id, "req2", "key", 1}), ConstraintError);
     EXPECT_THROW(transaction->InsertPurchase({"txn2", id, "req", "key", 1}), ConstraintError);
+
+    EXPECT_TRUE(transaction->TryUseAdReward("reward-1", id, 1));
+    EXPECT_FALSE(transaction->TryUseAdReward("reward-1", id, 2));
+    EXPECT_TRUE(transaction->TryUseAdReward("reward-2", id, 2));
+    transaction->Commit();
+    transaction.reset();
+    const int64_t other = AddProfile(*storage, "OTHER");
+    EXPECT_FALSE(storage->Write()->TryUseAdReward("reward-1", other, 3)) << "a reward pays one profile";
+}
+
+TEST_F(SqliteStorageTest, AdRewardsPaidPerProfileMoveToOnePaymentEachOnUpgrade) {
+    int64_t first = 0;
+    int64_t second = 0;
+    {
+        auto storage = Open();
+        first = AddProfile(*storage, "FIRST");
+        second = AddProfile(*storage, "SECOND");
+    }
+    {
+        // The database as the previous server version left it: ad rewards among the request ids.
+        SqliteConnection connection(Path());
+        connection.Execute("DROP TABLE ad_reward");
+        connection.Statement("DELETE FROM schema_version WHERE version = ?1")
+            ->Bind(1, SqliteSchema::CurrentVersion())
+            .Run();
+        const struct {
+            const char* kind;
+            int64_t profile;
+            const char* id;
+            int64_t at;
+        } rows[] = {{"ad_reward", second, "shared", 5},
+                    {"ad_reward", first, "shared", 7},
+                    {"ad_reward", first, "own", 9},
+                    {"show_ad", first, "request", 9}};
+        for (const auto& row : rows) {
+            connection
+                .Statement(
+                    "INSERT INTO request_once (kind, profile_id, request_id, received_at) "
+                    "VALUES (?1, ?2, ?3, ?4)")
+                ->Bind(1, row.kind)
+                .Bind(2, row.profile)
+                .Bind(3, row.id)
+                .Bind(4, row.at)
+                .Run();
+        }
+    }
+    auto storage = Open();
+    SqliteConnection connection(Path());
+    std::vector<std::string> paid;
+    auto rows = connection.Statement(
+        "SELECT reward_id || ':' || profile_id || ':' || paid_at FROM ad_reward ORDER BY reward_id");
+    while (rows->Step()) {
+        paid.push_back(rows->Text(0));
+    }
+    EXPECT_EQ(paid, (std::vector<std::string>{"own:" + std::to_string(first) + ":9",
+                                              "shared:" + std::to_string(second) + ":5"}));
+    auto left = connection.Statement("SELECT group_concat(kind) FROM request_once");
+    ASSERT_TRUE(left->Step());
+    EXPECT_EQ(left->Text(0), "show_ad");
+    auto transaction = storage->Write();
+    EXPECT_FALSE(transaction->TryUseAdReward("shared", first, 10));
+    EXPECT_TRUE(transaction->TryUseAdReward("new", first, 10));
 }
 
 TEST_F(SqliteStorageTest, CountersAreReadAndMovedOnSeveralAtOnce) {

@@ -10,7 +10,7 @@ namespace backend::storage::sqlite {
 namespace {
 
 // Each entry moves the schema one version up. Never edit a released entry: append a new one.
-constexpr std::array<std::string_view, 3> Migrations{
+constexpr std::array<std::string_view, 4> Migrations{
     // Version 1.
     R"sql(
 CREATE TABLE profile (
@@ -206,6 +206,23 @@ CREATE INDEX fight_by_start ON fight(profile_id, started_at);
     // the profile played within the expiry time.
     R"sql(
 CREATE INDEX fight_open_by_start ON fight(profile_id, started_at) WHERE ended_at IS NULL AND server_id <> '';
+)sql",
+    // Version 4: an ad network's reward pays once whichever profile reports it (it was once per profile,
+    // among the request ids). A reward that two profiles were paid for stays with the first.
+    R"sql(
+CREATE TABLE ad_reward (
+    reward_id TEXT PRIMARY KEY,
+    profile_id INTEGER NOT NULL REFERENCES profile(id),
+    paid_at INTEGER NOT NULL
+) WITHOUT ROWID;
+INSERT INTO ad_reward (reward_id, profile_id, paid_at)
+    SELECT request_id, profile_id, received_at FROM request_once AS paid
+    WHERE kind = 'ad_reward' AND NOT EXISTS (
+        SELECT 1 FROM request_once AS earlier
+        WHERE earlier.kind = 'ad_reward' AND earlier.request_id = paid.request_id
+          AND (earlier.received_at < paid.received_at
+               OR (earlier.received_at = paid.received_at AND earlier.profile_id < paid.profile_id)));
+DELETE FROM request_once WHERE kind = 'ad_reward';
 )sql",
 };
 

@@ -880,6 +880,13 @@ void SqliteTransaction::InsertPurchase(const PurchaseRow& purchase) {
     RunGuarded(*statement);
 }
 
+bool SqliteTransaction::TryUseAdReward(std::string_view rewardId, int64_t profileId, int64_t now) {
+    auto statement = _connection->Statement(
+        "INSERT INTO ad_reward (reward_id, profile_id, paid_at) VALUES (?1, ?2, ?3) ON CONFLICT DO NOTHING");
+    statement->Bind(1, rewardId).Bind(2, profileId).Bind(3, now);
+    return RunGuarded(*statement) == 1;
+}
+
 // --- logs
 
 bool SqliteTransaction::InsertErrorReport(const ErrorReportRow& report) {

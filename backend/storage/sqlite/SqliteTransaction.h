@@ -89,6 +89,7 @@ class SqliteTransaction final : public Transaction {
     std::optional<PurchaseRow> FindPurchaseByRequest(int64_t profileId, std::string_view requestId) override;
     std::optional<PurchaseRow> FindPurchaseByTransaction(std::string_view transactionId) override;
     void InsertPurchase(const PurchaseRow& purchase) override;
+    bool TryUseAdReward(std::string_view rewardId, int64_t profileId, int64_t now) override;
 
     bool InsertErrorReport(const ErrorReportRow& report) override;
     void InsertTimings(std::optional<int64_t> profileId, int64_t now,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "game/foundation/ProfileEnums.h"
@@ -13,6 +14,9 @@ struct EndFightBonusRequestDto {
     std::string id{};
     FightLuckyType luckyType = FightLuckyType::None;
     bool isAdShowed = false;
+    // The ad network's signed confirmation of the watched video, sent with the ad card alone; the backend
+    // pays the card only against it.
+    std::optional<std::string> confirmation{};
 
     friend bool operator==(const EndFightBonusRequestDto&, const EndFightBonusRequestDto&) = default;
 
@@ -22,6 +26,7 @@ struct EndFightBonusRequestDto {
         field("id", self.id);
         field("luckyType", self.luckyType);
         field("isAdShowed", self.isAdShowed);
+        field("confirmation", self.confirmation);
     }
 };
 

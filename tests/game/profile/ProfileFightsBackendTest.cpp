@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "backend/rules/StandInSigner.h"
 #include "game/battle/flow/BattleInfo.h"
 #include "game/data/prefs/ProjectPrefsV2.h"
 #include "game/profile/ProfileProvider.h"
@@ -199,15 +200,25 @@ TEST_F(ProfileFightsBackendTest, TheBonusIsGrantedOnceAndShownWithTheFightCoins)
     ASSERT_GT(fightCoins, 0);
     const Standing ended = ServerStanding();
 
-    // The ad card always wins the fight's coins once more.
-    EXPECT_TRUE(Await(Provider().EndFightBonusV2(battle, FightLuckyType::Ad, true)));
+    // The ad card pays only against the ad network's confirmation of the video.
+    EXPECT_FALSE(Await(Provider().EndFightBonusV2(battle, FightLuckyType::Ad, true)));
+    EXPECT_FALSE(Await(
+        Provider().EndFightBonusV2(battle, FightLuckyType::Ad, true,
+                                   backend::rules::StandInSigner::SignAdReward("another", "reward-x"))));
+    EXPECT_EQ(ServerStanding().soft, ended.soft);
+    EXPECT_EQ(FightColumn("bonus", *battle), "NULL") << "a refused claim uses up no card";
+
+    // With it, the ad card always wins the fight's coins once more.
+    const std::string confirmation =
+        backend::rules::StandInSigner::SignAdReward(_backend.SdkSecret(), "reward-" + battle->Id());
+    EXPECT_TRUE(Await(Provider().EndFightBonusV2(battle, FightLuckyType::Ad, true, confirmation)));
     const Standing bonused = ServerStanding();
     EXPECT_EQ(bonused.soft, ended.soft + fightCoins);
     EXPECT_EQ(ProjectPrefsV2::Wallet::SoftCurrency(), bonused.soft);
     EXPECT_EQ(ProjectPrefsV2::Wallet::SoftCurrencyLastDelta(), 2 * fightCoins);
 
     // Asked again for the same battle: the stored draw, nothing granted.
-    EXPECT_TRUE(Await(Provider().EndFightBonusV2(battle, FightLuckyType::Ad, true)));
+    EXPECT_TRUE(Await(Provider().EndFightBonusV2(battle, FightLuckyType::Ad, true, confirmation)));
     EXPECT_EQ(ServerStanding().soft, bonused.soft);
     ExpectSame(MirrorStanding(), ServerStanding());
     EXPECT_NE(FightColumn("bonus", *battle), "NULL");

@@ -342,9 +342,9 @@ class SignedInBackendTest : public BackendTest {
     std::vector<std::string> ServerRows() const {
         const Database db = Db();
         std::vector<std::string> rows;
-        for (const char* table :
-             {"profile", "wallet", "profile_character", "owned_weapon", "owned_equipment", "owned_soldier",
-              "owned_skin", "purchase", "quest", "reward_claim", "reward_counter", "request_once"}) {
+        for (const char* table : {"profile", "wallet", "profile_character", "owned_weapon", "owned_equipment",
+                                  "owned_soldier", "owned_skin", "purchase", "quest", "reward_claim",
+                                  "reward_counter", "request_once", "ad_reward"}) {
             const std::string columns =
                 db.Value(std::string("SELECT group_concat('quote(' || name || ')', ' || '','' || ') FROM "
                                      "pragma_table_info('") +
