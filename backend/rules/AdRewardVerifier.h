@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "backend/rules/ApiError.h"
+
 namespace backend::rules {
 
 // Checks the confirmation that a rewarded video was watched to its end. A real deployment takes the ad
@@ -24,5 +26,14 @@ class LocalAdRewardVerifier final : public AdRewardVerifier {
   private:
     std::string _secret;
 };
+
+// The refusals of a confirmation: one that is not genuine, and one that paid before.
+inline ApiError AdNotConfirmed() {
+    return Fail(ErrorCode::NotYours, "the ad reward confirmation was refused", "Ad not confirmed");
+}
+inline ApiError AdRewardedBefore() {
+    return Fail(ErrorCode::Conflict, "the ad reward confirmation was used before",
+                "This ad was rewarded already");
+}
 
 }  // namespace backend::rules

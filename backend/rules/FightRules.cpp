@@ -7,6 +7,7 @@
 
 #include "backend/BackendLog.h"
 #include "backend/RecordText.h"
+#include "backend/rules/AdRewardVerifier.h"
 #include "backend/rules/CallerSession.h"
 #include "backend/rules/Economy.h"
 #include "backend/rules/ProfileView.h"
@@ -336,7 +337,7 @@ Outcome<EndFightBonusResponse> FightRules::Bonus(const Credentials& credentials,
     if (type == FightLuckyType::Ad) {
         adReward = _context.adRewards.RewardOf(request.confirmation.value_or(""));
         if (!adReward.has_value()) {
-            return Fail(ErrorCode::NotYours, "the ad reward confirmation was refused", "Ad not confirmed");
+            return AdNotConfirmed();
         }
     }
     auto opened = CallerSession::Write(_context, credentials);
@@ -373,8 +374,7 @@ Outcome<EndFightBonusResponse> FightRules::Bonus(const Credentials& credentials,
         winnings = result.isWin ? fightCoins : 0;
     } else if (type == FightLuckyType::Ad) {
         if (!session.Tx().TryUseAdReward(*adReward, session.ProfileId(), now)) {
-            return Fail(ErrorCode::Conflict, "the ad reward confirmation was used before",
-                        "This ad was rewarded already");
+            return AdRewardedBefore();
         }
         result.isWin = true;
         winnings = fightCoins;

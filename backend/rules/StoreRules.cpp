@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "backend/BackendLog.h"
+#include "backend/rules/AdRewardVerifier.h"
 #include "backend/rules/CallerSession.h"
 #include "backend/rules/Economy.h"
 #include "backend/rules/ProfileView.h"
@@ -142,7 +143,7 @@ Outcome<ShowAdSuccessResponse> StoreRules::ShowAd(const Credentials& credentials
     // confirmation pays, and each confirmation once.
     const auto reward = _context.adRewards.RewardOf(request.confirmation);
     if (!reward.has_value()) {
-        return Fail(ErrorCode::NotYours, "the ad reward confirmation was refused", "Ad not confirmed");
+        return AdNotConfirmed();
     }
     auto opened = CallerSession::Write(_context, credentials);
     if (!opened.Ok()) {
@@ -152,8 +153,7 @@ Outcome<ShowAdSuccessResponse> StoreRules::ShowAd(const Credentials& credentials
     const int64_t now = _context.clock.Now();
     if (session.Tx().TryRecordRequest("show_ad", session.ProfileId(), request.id, now)) {
         if (!session.Tx().TryUseAdReward(*reward, session.ProfileId(), now)) {
-            return Fail(ErrorCode::Conflict, "the ad reward confirmation was used before",
-                        "This ad was rewarded already");
+            return AdRewardedBefore();
         }
         const int64_t today = Economy::DayOf(now);
         if (session.Tx().ReadCounter("ads", today, session.ProfileId()) >= Economy::MaxAdsPerDay) {

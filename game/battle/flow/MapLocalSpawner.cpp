@@ -365,8 +365,12 @@ void MapLocalSpawner::SpawnMainPlayerWhenTeamKnown(int pointIndex) {
     RotatePlayerToCloserEnemy(*player, PlayerTeam());
 }
 
-void MapLocalSpawner::SpawnAiPlayer(int pointIndex, Data::InBattlePlayer& slot) {
-    SpawnCharacter(_aiCharacterPrefab, pointIndex, slot, slot.Team, true, IsOnline());
+void MapLocalSpawner::SpawnAiPlayerOffline(int pointIndex, Data::InBattlePlayer& slot) {
+    SpawnCharacter(_aiCharacterPrefab, pointIndex, slot, slot.Team, true, false);
+}
+
+void MapLocalSpawner::SpawnAiPlayerOnline(int pointIndex, Data::InBattlePlayer& slot) {
+    SpawnCharacter(_aiCharacterPrefab, pointIndex, slot, slot.Team, true, true);
 }
 
 void MapLocalSpawner::SpawnBots() {
@@ -396,7 +400,11 @@ void MapLocalSpawner::SpawnBots() {
                                   if (slot == nullptr || !slot->IsEnabled) {
                                       return;
                                   }
-                                  self->SpawnAiPlayer(self->_currentPointIndex, *slot);
+                                  if (IsOnline()) {
+                                      self->SpawnAiPlayerOnline(self->_currentPointIndex, *slot);
+                                  } else {
+                                      self->SpawnAiPlayerOffline(self->_currentPointIndex, *slot);
+                                  }
                                   ++self->_currentPointIndex;
                               })
                               .AddTo(*this);

@@ -98,7 +98,9 @@ class MapLocalSpawner : public engine::Component {
     void SpawnMainPlayerOnline(int pointIndex);
     // Online on a client that is not the master: spawns once the master gave this client its team.
     void SpawnMainPlayerWhenTeamKnown(int pointIndex);
-    void SpawnAiPlayer(int pointIndex, Data::InBattlePlayer& slot);
+    // A bot for the roster slot: a local object offline, a networked one in a room.
+    void SpawnAiPlayerOffline(int pointIndex, Data::InBattlePlayer& slot);
+    void SpawnAiPlayerOnline(int pointIndex, Data::InBattlePlayer& slot);
     // Instantiates the template (through the service when online), parents it under charactersRoot,
     // sets the hub's id and team, names it and installs the slot's loadout; the slot keeps no grenades
     // for later spawns. Null when the template could not be made.
