@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the release configuration, starts the game backend on a free loopback
 # port with its database under ./var/ and the room server (game-realtime) beside it, and walks the game's
-# road headless against both (`game --autoplay --realtime HOST:PORT`).
+# road headless against both (`game --autoplay --realtime HOST:PORT`) on the wall clock.
 # A second run continues the same profile. Arguments go to the game, e.g. `./play.sh --language Russian`.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -57,5 +57,13 @@ realtime=$!
 realtime_address=$(listening_address game-realtime "$realtime" "$realtime_log")
 echo "game-realtime: $realtime_address (log $realtime_log)"
 
+# The game runs on the wall clock unless told otherwise: the backend pays nothing for a battle shorter than
+# its minimum, which a fast-forwarded clock would make of every battle.
+clock=(--clock realtime)
+for argument in "$@"; do
+  case "$argument" in
+    --clock | --clock=*) clock=() ;;
+  esac
+done
 GAME_BACKEND_API_KEY="$api_key" ./build/release/apps/game --backend "$url" --realtime "$realtime_address" \
-  --data-dir var/game --autoplay --max-seconds 600 "$@"
+  --data-dir var/game --autoplay --max-seconds 600 "${clock[@]}" "$@"
