@@ -59,9 +59,8 @@ BattleWalk::BattleWalk(engine::Runtime& runtime, BattleOutcome& outcome, Opponen
 
 std::string BattleWalk::Describe(const CharacterDependencies& character) const {
     const CharacterDependencies* soldier = _pilot.Soldier();
-    const bool enemy = soldier == nullptr
-                           ? !OwnedHere(character) || character.isBot
-                           : soldier->team == Script::Enums::Team::None || character.team != soldier->team;
+    const bool enemy = soldier == nullptr ? !OwnedHere(character) || character.isBot
+                                          : SoldierPilot::AreEnemies(*soldier, character);
     if (!character.isBot && OwnedHere(character)) {
         return "own soldier";
     }

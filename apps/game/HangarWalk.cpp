@@ -1,6 +1,5 @@
 #include "apps/game/HangarWalk.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -8,10 +7,10 @@
 #include "engine/sdk/AdNetwork.h"
 #include "engine/sdk/InAppStore.h"
 #include "engine/ui/CanvasGroup.h"
-#include "game/battle/flow/SceneLoader.h"
 #include "game/content/Hangar.h"
 #include "game/content/HangarMainMenu.h"
 #include "game/content/HangarPreview.h"
+#include "game/content/Maps.h"
 #include "game/foundation/LocalizationManager.h"
 
 namespace game_app {
@@ -36,12 +35,6 @@ const std::map<std::string, const char*>& ModeButtons() {
         {"flag-capture", HangarBattleMenuCaptureFlagPath},
     };
     return buttons;
-}
-
-bool InBattleMap() {
-    const std::string& scene = engine::SceneManager::GetActiveScene().Name();
-    const auto& maps = Script::Utils::SceneLoader::BattleMaps;
-    return std::find(maps.begin(), maps.end(), scene) != maps.end();
 }
 
 std::string Signed(long long value) {
@@ -194,18 +187,9 @@ void HangarWalk::BuildScreens() {
             _ui.Click(At(HangarMainMenuPath, "BuyNewCharacter"));
         },
         [this] { return InMainMenu() || Shown(HangarSelectFractionPath); });
+    // The fraction window is a chain window: Observe buys its first card as soon as it opens.
     Add(
-        "buy the first card",
-        [this] {
-            if (!Shown(HangarSelectFractionPath)) {
-                return;
-            }
-            const std::string card = At(HangarSelectFractionPath, "Cards/Card_Germany");
-            std::printf("[game] fraction: choosing Germany (%s)\n",
-                        Shown(card + "/Price") ? Text(card + "/Price").c_str() : "free");
-            _ui.Click(card + "/ButtonBuy");
-        },
-        [this] { return InMainMenu() && Ready(); });
+        "the first card bought", [] {}, [this] { return InMainMenu() && Ready(); });
 
     // The contracts of the day.
     Add(
@@ -433,7 +417,7 @@ void HangarWalk::BuildLaunch() {
                         _outcome.hardBefore.c_str());
             _ui.Click(HangarBattleButtonPath);
         },
-        [] { return InBattleMap(); }, 60.0);
+        [] { return Script::Content::IsBattleMap(engine::SceneManager::GetActiveScene().Name()); }, 60.0);
 }
 
 void HangarWalk::BuildReturn() {

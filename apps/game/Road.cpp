@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include <algorithm>
-
 #include "apps/game/HangarWalk.h"
 #include "apps/game/TutorialWalk.h"
 #include "engine/core/Application.h"
@@ -18,6 +16,7 @@
 #include "game/battle/flow/GameState.h"
 #include "game/battle/flow/SceneLoader.h"
 #include "game/content/Loader.h"
+#include "game/content/Maps.h"
 #include "game/foundation/Enums.h"
 #include "game/foundation/LocalizationManager.h"
 #include "game/services/PushNotifications.h"
@@ -192,8 +191,7 @@ std::unique_ptr<Walk> Road::WalkFor(const std::string& scene) {
         }
         return std::make_unique<HangarWalk>(_runtime, plan, _outcome);
     }
-    const auto& maps = SceneLoader::BattleMaps;
-    if (std::find(maps.begin(), maps.end(), scene) != maps.end()) {
+    if (Script::Content::IsBattleMap(scene)) {
         ++_battles;
         if (_battles > 1) {
             Finish(1, "battle: a second battle map loaded (" + scene + ")");

@@ -52,12 +52,7 @@ float WrapDegrees(float degrees) {
 }
 
 bool InsideOf(const engine::GameObject* object, const engine::GameObject* root) {
-    for (const engine::GameObject* o = object; o != nullptr; o = o->Parent()) {
-        if (o == root) {
-            return true;
-        }
-    }
-    return false;
+    return object != nullptr && root != nullptr && object->GetTransform().IsChildOf(root->GetTransform());
 }
 
 // The stick's and the look area's own objects catch fingers without being buttons.
@@ -75,7 +70,7 @@ bool IsTouchArea(const engine::GameObject& object) {
 }  // namespace
 
 float Yaw(engine::Vector3 direction) {
-    return std::atan2(direction.x, direction.z) * 180.f / 3.14159265f;
+    return std::atan2(direction.x, direction.z) * engine::Mathf::Rad2Deg;
 }
 
 SoldierPilot::SoldierPilot(engine::Runtime& runtime) : _runtime(runtime), _ui(runtime) {}
@@ -103,11 +98,15 @@ std::vector<CharacterDependencies*> SoldierPilot::Enemies() const {
         if (character == soldier || !Alive(character)) {
             continue;
         }
-        if (soldier->team == Script::Enums::Team::None || character->team != soldier->team) {
+        if (AreEnemies(*soldier, *character)) {
             enemies.push_back(character);
         }
     }
     return enemies;
+}
+
+bool SoldierPilot::AreEnemies(const CharacterDependencies& soldier, const CharacterDependencies& other) {
+    return soldier.team == Script::Enums::Team::None || other.team != soldier.team;
 }
 
 CharacterDependencies* SoldierPilot::NearestEnemy() const {
@@ -286,16 +285,7 @@ void SoldierPilot::Hold(const std::string& buttonPath) {
     if (Holding(buttonPath)) {
         return;
     }
-    if (!_ui.IsActive(buttonPath)) {
-        throw engine::testing::UiDriver::Refused("UiDriver: cannot press '" + buttonPath +
-                                                 "': the object is inactive");
-    }
-    const engine::Vector2 at = _ui.CenterOf(buttonPath);
-    const engine::GameObject* hit = engine::ui::EventSystem::Raycast(at);
-    if (hit == nullptr || !InsideOf(hit, &_ui.Find(buttonPath))) {
-        throw engine::testing::UiDriver::Refused("UiDriver: cannot press '" + buttonPath +
-                                                 "': it is covered or catches no finger");
-    }
+    const engine::Vector2 at = _ui.RequireTouchable(buttonPath, "press");
     const int finger = NewFinger();
     engine::InputInjector::BeginTouch(finger, at);
     _held.push_back({buttonPath, finger});

@@ -34,6 +34,9 @@ class SoldierPilot {
     Script::Characters::CharacterDependencies* Soldier() const;
     // Living soldiers of the other side (every other soldier in modes without teams).
     std::vector<Script::Characters::CharacterDependencies*> Enemies() const;
+    // Whether `other` fights against `soldier`: another side, or anyone in modes without teams.
+    static bool AreEnemies(const Script::Characters::CharacterDependencies& soldier,
+                           const Script::Characters::CharacterDependencies& other);
     // The nearest living enemy; null when there is none.
     Script::Characters::CharacterDependencies* NearestEnemy() const;
 

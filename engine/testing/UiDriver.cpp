@@ -13,18 +13,6 @@
 #include "engine/ui/TextMesh.h"
 
 namespace engine::testing {
-namespace {
-
-bool IsSelfOrInside(const GameObject& object, const GameObject& ancestor) {
-    for (const GameObject* o = &object; o != nullptr; o = o->Parent()) {
-        if (o == &ancestor) {
-            return true;
-        }
-    }
-    return false;
-}
-
-}  // namespace
 
 std::string UiDriver::PathOf(const GameObject& object) {
     std::string path = object.Name();
@@ -106,7 +94,7 @@ Vector2 UiDriver::RequireTouchable(std::string_view path, std::string_view gestu
                         "target there, or raycasts are blocked)",
                         gesture, path, at.x, at.y));
     }
-    if (!IsSelfOrInside(*hit, target)) {
+    if (!hit->GetTransform().IsChildOf(target.GetTransform())) {
         throw Refused(
             fmt::format("UiDriver: cannot {} '{}': it is covered by '{}'", gesture, path, PathOf(*hit)));
     }

@@ -72,11 +72,12 @@ class UiDriver {
     // "Canvas/Panel/Button" for an object.
     static std::string PathOf(const GameObject& object);
 
-  private:
     // Refuses unless a finger at `point` (default: the object's centre) would reach the object at
-    // `path`; answers the point.
+    // `path`; answers the point. For callers that hold fingers down themselves.
     Vector2 RequireTouchable(std::string_view path, std::string_view gesture,
                              std::optional<Vector2> point = std::nullopt) const;
+
+  private:
     void RequireEventSystem(std::string_view gesture, std::string_view path) const;
     Vector2 OffPoint(const GameObject& object) const;
 

@@ -95,31 +95,25 @@ class OnlineMatchTest : public ::testing::Test {
         std::filesystem::remove_all(_folder, ignored);
     }
 
+    // A game straight to its battle against both servers, with its own data folder and log named `name`;
+    // `extra` holds the options that differ between the tests.
     void StartGame(int index, const BackendProcess& backend, const RealtimeProcess& realtime,
-                   const std::string& seed) {
-        const std::string name = "game" + std::to_string(index);
+                   const std::string& name, const std::string& seed, const std::vector<std::string>& extra) {
+        std::vector<std::string> arguments{GAME_EXECUTABLE,
+                                           "--backend",
+                                           backend.BaseUrl(),
+                                           "--realtime",
+                                           realtime.Address(),
+                                           "--data-dir",
+                                           _folder + "/" + name,
+                                           "--seed",
+                                           seed,
+                                           "--autoplay",
+                                           "--earlier-offline-game",
+                                           "--autoplay-straight-to-battle"};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
         _games[index].Start(
-            {GAME_EXECUTABLE,
-             "--backend",
-             backend.BaseUrl(),
-             "--realtime",
-             realtime.Address(),
-             "--data-dir",
-             _folder + "/" + name,
-             "--seed",
-             seed,
-             "--clock",
-             "realtime",
-             "--max-seconds",
-             "200",
-             "--autoplay",
-             "--earlier-offline-game",
-             "--autoplay-straight-to-battle",
-             "--autoplay-mode",
-             "one-against-one",
-             "--autoplay-opponent",
-             "player"},
-            _folder + "/" + name + ".log",
+            arguments, _folder + "/" + name + ".log",
             {"GAME_BACKEND_API_KEY=" + backend.ApiKey(), "GAME_SDK_SECRET=" + backend.SdkSecret()});
     }
 
@@ -139,9 +133,12 @@ TEST_F(OnlineMatchTest, TwoGamesPlayOneMatchInOneRoomAndSeeTheSameHits) {
     realtime.Start();
 
     // The second player looks for a room once the first one has made it, so the two meet in one.
-    StartGame(0, backend, realtime, "11");
+    const std::vector<std::string> match = {
+        "--clock",         "realtime",        "--max-seconds",       "200",
+        "--autoplay-mode", "one-against-one", "--autoplay-opponent", "player"};
+    StartGame(0, backend, realtime, "game0", "11", match);
     _games[0].WaitForLine("[game] battle: TeamMatch OneXOne on ", 120s);
-    StartGame(1, backend, realtime, "12");
+    StartGame(1, backend, realtime, "game1", "12", match);
 
     const int first = _games[0].Wait(200s);
     const int second = _games[1].Wait(60s);
@@ -198,11 +195,7 @@ TEST_F(OnlineMatchTest, AnOpponentThatNeverComesFailsTheRunWithTheStep) {
     backend.Start();
     RealtimeProcess realtime;
     realtime.Start();
-    _games[0].Start(
-        {GAME_EXECUTABLE, "--backend", backend.BaseUrl(), "--realtime", realtime.Address(), "--data-dir",
-         _folder + "/alone", "--seed", "5", "--max-seconds", "400", "--autoplay", "--earlier-offline-game",
-         "--autoplay-straight-to-battle", "--autoplay-opponent", "player"},
-        _folder + "/alone.log", {"GAME_BACKEND_API_KEY=" + backend.ApiKey()});
+    StartGame(0, backend, realtime, "alone", "5", {"--max-seconds", "400", "--autoplay-opponent", "player"});
     const int status = _games[0].Wait(120s);
     const std::string log = _games[0].LogSinceStart();
     EXPECT_EQ(status, 1) << log;
@@ -219,10 +212,7 @@ TEST_F(OnlineMatchTest, ALonePlayerFightsTheRoomsBotAfterItsWait) {
     backend.Start();
     RealtimeProcess realtime;
     realtime.Start();
-    _games[0].Start({GAME_EXECUTABLE, "--backend", backend.BaseUrl(), "--realtime", realtime.Address(),
-                     "--data-dir", _folder + "/alone", "--seed", "5", "--max-seconds", "400", "--autoplay",
-                     "--earlier-offline-game", "--autoplay-straight-to-battle"},
-                    _folder + "/alone.log", {"GAME_BACKEND_API_KEY=" + backend.ApiKey()});
+    StartGame(0, backend, realtime, "alone", "5", {"--max-seconds", "400"});
     const int status = _games[0].Wait(120s);
     const std::string log = _games[0].LogSinceStart();
     ASSERT_EQ(status, 0) << log;
