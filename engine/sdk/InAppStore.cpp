@@ -1,6 +1,5 @@
 #include "engine/sdk/InAppStore.h"
 
-#include <cstdlib>
 #include <memory>
 
 #include "backend/rules/StandInSigner.h"
@@ -18,14 +17,9 @@ std::unique_ptr<InAppStore>& Slot() {
     return instance;
 }
 
-std::string SecretSetting() {
-    const char* env = std::getenv("GAME_SDK_SECRET");
-    return env != nullptr && *env != '\0' ? std::string(env) : std::string(InAppStore::DefaultSecret);
-}
-
 }  // namespace
 
-InAppStore::InAppStore() : _secret(SecretSetting()) {}
+InAppStore::InAppStore() : _secret(StandInSecretSetting()) {}
 
 InAppStore& InAppStore::Instance() {
     std::unique_ptr<InAppStore>& instance = Slot();

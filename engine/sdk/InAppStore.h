@@ -7,6 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/sdk/Analytics.h"
+#include "engine/sdk/StandInSecret.h"
 #include "engine/ui/UiEvent.h"
 
 // A stand-in for the in-app store client of a mobile platform. It reaches no real store: a purchase of
@@ -35,7 +36,7 @@ struct StoreCatalogueEntry {
 
 class InAppStore {
   public:
-    static constexpr std::string_view DefaultSecret = "local-sdk-stand-in-secret";
+    static constexpr std::string_view DefaultSecret = DefaultStandInSecret;
     static constexpr std::string_view UnknownProductReason = "ProductUnavailable";
 
     static InAppStore& Instance();

@@ -71,6 +71,8 @@ void IronSourceProvider::ShowRewarded(Callback callback, const std::string& plac
     // The show that is still waiting will never hear its outcome: it is answered now.
     Answer(_rewardedCallback, false);
     _rewardedCallback = std::move(callback);
+    // A show that ends without a reward (a click away) must not pass on an earlier video's confirmation.
+    _lastRewardConfirmation.clear();
     AdNetwork::Instance().ShowRewardedVideo(placement);
 }
 

@@ -119,7 +119,7 @@ TEST_F(IronSourceProviderTest, AShowThatReplacesAWaitingOneAnswersTheFirstFalse)
     EXPECT_EQ(second.values.size(), 1u) << "the later events of the show are ignored";
 }
 
-TEST_F(IronSourceProviderTest, AWatchedVideoLeavesAGenuineRewardConfirmation) {
+TEST_F(IronSourceProviderTest, AWatchedVideoLeavesAGenuineRewardConfirmationAndAShowWithoutRewardNone) {
     IronSourceProvider& provider = StartProvider();
     AdNetwork::Instance().SetRewardedAvailable(true);
     Answers answers;
@@ -129,6 +129,15 @@ TEST_F(IronSourceProviderTest, AWatchedVideoLeavesAGenuineRewardConfirmation) {
     EXPECT_TRUE(
         backend::rules::StandInSigner::VerifyAdReward("ads-secret", provider.LastRewardConfirmation()))
         << provider.LastRewardConfirmation();
+
+    // Clicked away: answered true, but no video of this show earned the reward the earlier one did.
+    AdNetwork::Instance().SetRewardedAvailable(true);
+    AdNetwork::Instance().SetNextRewardedOutcome(Outcome::Clicked);
+    Answers clicked;
+    provider.ShowRewarded(clicked.Callback(), "Lottery");
+    _runtime.StepFrames(40);
+    ASSERT_EQ(clicked.values, std::vector<bool>{true});
+    EXPECT_EQ(provider.LastRewardConfirmation(), "");
 }
 
 TEST_F(IronSourceProviderTest, AFailedInterstitialLoadIsRetriedWithABackOff) {
