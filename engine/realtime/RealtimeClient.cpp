@@ -44,6 +44,11 @@ RealtimeClient* RealtimeClient::TryInstance() {
     return RealtimeServices::TryClient();
 }
 
+RealtimeClient* RealtimeClient::TryConnected() {
+    RealtimeClient* client = TryInstance();
+    return client != nullptr && client->IsConnected() ? client : nullptr;
+}
+
 void RealtimeClient::SetTransportFactory(TransportFactory factory) {
     RealtimeServices::SetTransportFactory(std::move(factory));
 }

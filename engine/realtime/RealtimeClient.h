@@ -65,6 +65,8 @@ class RealtimeClient {
     static RealtimeClient& Instance();
     // The current runtime's client if one was made; null otherwise.
     static RealtimeClient* TryInstance();
+    // The current runtime's client if one was made and is connected; null otherwise.
+    static RealtimeClient* TryConnected();
     // What new clients talk through; by default the in-process stand-in of the current runtime.
     using TransportFactory = std::function<std::unique_ptr<Transport>()>;
     static void SetTransportFactory(TransportFactory factory);

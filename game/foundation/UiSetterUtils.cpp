@@ -98,7 +98,8 @@ void UiSetterUtils::SetEnable(engine::ui::Image& image, bool enabled) {
 }
 
 void UiSetterUtils::SetFill(engine::ui::Image& image, float fill) {
-    if (image.FillAmount() != fill) {
+    // The image keeps its fill within 0..1: an out-of-range value equal to it once clamped changes nothing.
+    if (image.FillAmount() != engine::Mathf::Clamp01(fill)) {
         image.SetFillAmount(fill);
     }
 }

@@ -75,8 +75,8 @@ void BulletsEvent::HitCharacter(CharacterDependencies& target, engine::GameObjec
             continue;
         }
         if (target.networkView && _ownerView && _ownerView->IsMine()) {
-            target.networkView->Rpc("TakeDamage", engine::realtime::RpcTarget::All, damage,
-                                    event.intersection, isCritical, false, isAiming, ownerViewId,
+            target.networkView->Rpc(CharacterHealth::TakeDamageMethod, engine::realtime::RpcTarget::All,
+                                    damage, event.intersection, isCritical, false, isAiming, ownerViewId,
                                     _isOffineAndMainPlayer);
         }
     }

@@ -13,6 +13,7 @@
 #include "game/battle/character/AnimatorConstants.h"
 #include "game/battle/character/CharacterFlagController.h"
 #include "game/battle/character/CharacterHealth.h"
+#include "game/battle/character/NetworkPlayer.h"
 #include "game/battle/character/RemoteCallGuard.h"
 #include "game/battle/character/WeaponMountPoint.h"
 #include "game/battle/flow/GameState.h"
@@ -31,7 +32,7 @@ CharacterDependencies::CharacterDependencies() {
 
 void CharacterDependencies::OnMagazineAmmoChanged(int value) {
     if (GameState::IsOnlineBattle() && IsMine() && networkView) {
-        networkView->Rpc("SetMagazineAmmo", engine::realtime::RpcTarget::Others, value);
+        networkView->Rpc(SetMagazineAmmoMethod, engine::realtime::RpcTarget::Others, value);
     }
 }
 
@@ -93,7 +94,7 @@ void CharacterDependencies::Awake() {
     IsHealing.Changed += {this, &CharacterDependencies::OnHealingChanged};
 
     if (networkView) {
-        NetworkPlayer::RemoteCallGuard::RegisterFromController(*networkView, "SetMagazineAmmo", *this,
+        NetworkPlayer::RemoteCallGuard::RegisterFromController(*networkView, SetMagazineAmmoMethod, *this,
                                                                &CharacterDependencies::SetMagazineAmmo);
     }
 }
@@ -140,7 +141,8 @@ void CharacterDependencies::OnReloadingChanged(bool value) {
         animator->SetBool(AnimatorConstants::Reload, value);
     }
     if (GameState::IsOnlineBattle() && IsMine() && networkView) {
-        networkView->Rpc("OnReloading", engine::realtime::RpcTarget::Others, value);
+        networkView->Rpc(NetworkPlayer::NetworkPlayer::OnReloadingMethod, engine::realtime::RpcTarget::Others,
+                         value);
     }
 }
 

@@ -100,6 +100,7 @@ class CharacterDependencies : public engine::Component {
     void OnMagazineAmmoChanged(int value);
     // Remote-call target: on a copy in an online battle, the active weapon's magazine count = value.
     void SetMagazineAmmo(int value);
+    static constexpr const char* SetMagazineAmmoMethod = "SetMagazineAmmo";
 
     // Whether the character's current states refuse the action.
     bool IsRefused(CharacterAction action) const;

@@ -11,6 +11,7 @@
 #include "game/battle/character/AnimatorConstants.h"
 #include "game/battle/character/CharacterDependencies.h"
 #include "game/battle/character/GrenadeController.h"
+#include "game/battle/character/NetworkPlayer.h"
 #include "game/battle/flow/GameState.h"
 #include "game/battle/flow/GrenadePool.h"
 
@@ -104,7 +105,8 @@ bool CharacterGrenade::StartGrenadeSwing() {
                            .AddTo(*this);
 
     if (IsMineInRoom()) {
-        hub->networkView->Rpc("OnSwingGrenade", engine::realtime::RpcTarget::Others);
+        hub->networkView->Rpc(NetworkPlayer::NetworkPlayer::OnSwingGrenadeMethod,
+                              engine::realtime::RpcTarget::Others);
     }
     return true;
 }
@@ -136,7 +138,8 @@ void CharacterGrenade::StartGrenadeFly(bool mainPlayer, Enums::Team team) {
                            .AddTo(*this);
 
     if (hub != nullptr && IsMineInRoom()) {
-        hub->networkView->Rpc("OnLaunchGrenade", engine::realtime::RpcTarget::Others);
+        hub->networkView->Rpc(NetworkPlayer::NetworkPlayer::OnLaunchGrenadeMethod,
+                              engine::realtime::RpcTarget::Others);
     }
 }
 
@@ -175,7 +178,8 @@ void CharacterGrenade::CancelGrenade() {
     HideMarker();
     _swingDisposable.Dispose();
     if (hub != nullptr && IsMineInRoom()) {
-        hub->networkView->Rpc("OnCancelGrenade", engine::realtime::RpcTarget::Others);
+        hub->networkView->Rpc(NetworkPlayer::NetworkPlayer::OnCancelGrenadeMethod,
+                              engine::realtime::RpcTarget::Others);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "engine/rx/Streams.h"
 #include "game/battle/character/AnimatorConstants.h"
 #include "game/battle/character/CharacterDependencies.h"
+#include "game/battle/character/NetworkPlayer.h"
 #include "game/battle/character/RemoteCallGuard.h"
 #include "game/battle/flow/GameState.h"
 #include "game/battle/flow/MapLocalSpawner.h"
@@ -250,7 +251,8 @@ void CharacterHealth::UseFirstAid() {
     CurrentHealth.SetValue(static_cast<int>(std::min<std::int64_t>(healed, startingHealth)));
 
     if (GameState::IsOnlineBattle() && hub->IsMine() && hub->networkView) {
-        hub->networkView->Rpc("OnHealing", engine::realtime::RpcTarget::Others);
+        hub->networkView->Rpc(NetworkPlayer::NetworkPlayer::OnHealingMethod,
+                              engine::realtime::RpcTarget::Others);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "engine/rx/Streams.h"
 #include "game/battle/character/AnimatorConstants.h"
 #include "game/battle/character/CharacterDependencies.h"
+#include "game/battle/character/NetworkPlayer.h"
 #include "game/battle/flow/GameState.h"
 #include "game/battle/flow/JumpObstacleController.h"
 #include "game/foundation/MathematicsExtensions.h"
@@ -28,7 +29,8 @@ bool CharacterJumpObstacle::MakeJump() {
         hub->animator->SetTrigger(AnimatorConstants::JumpObstacle);
     }
     if (Managers::GameState::IsOnlineBattle() && hub->IsMine() && hub->networkView) {
-        hub->networkView->Rpc("OnJumpObstacle", engine::realtime::RpcTarget::Others);
+        hub->networkView->Rpc(NetworkPlayer::NetworkPlayer::OnJumpObstacleMethod,
+                              engine::realtime::RpcTarget::Others);
     }
     return true;
 }

@@ -120,8 +120,9 @@ void ExplosionController::OnTriggerEnter(engine::Collider& other) {
             return;
         }
         if (engine::realtime::RealtimeClient::Instance().IsMasterClient() && hub->networkView) {
-            hub->networkView->Rpc("TakeDamage", engine::realtime::RpcTarget::All, damageValue, position,
-                                  false, true, false, _ownerViewId, _isOfflineAndFromMainPlayer);
+            hub->networkView->Rpc(Characters::CharacterHealth::TakeDamageMethod,
+                                  engine::realtime::RpcTarget::All, damageValue, position, false, true, false,
+                                  _ownerViewId, _isOfflineAndFromMainPlayer);
         }
         return;
     }

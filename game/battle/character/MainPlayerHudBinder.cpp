@@ -6,17 +6,8 @@
 
 namespace Script::Player {
 
-namespace {
-
-bool ConnectedToService() {
-    const engine::realtime::RealtimeClient* client = engine::realtime::RealtimeClient::TryInstance();
-    return client != nullptr && client->IsConnected();
-}
-
-}  // namespace
-
 bool MainPlayerHudBinder::IsOtherClientsCharacter(const Characters::CharacterDependencies* hub) {
-    return ConnectedToService() && hub != nullptr && !hub->IsMine();
+    return engine::realtime::RealtimeClient::TryConnected() != nullptr && hub != nullptr && !hub->IsMine();
 }
 
 Characters::CharacterDependencies* MainPlayerHudBinder::Hub() const {

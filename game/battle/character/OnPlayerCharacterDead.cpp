@@ -16,15 +16,6 @@
 
 namespace Script::Player {
 
-namespace {
-
-engine::realtime::RealtimeClient* ConnectedClient() {
-    engine::realtime::RealtimeClient* client = engine::realtime::RealtimeClient::TryInstance();
-    return client != nullptr && client->IsConnected() ? client : nullptr;
-}
-
-}  // namespace
-
 void OnPlayerCharacterDead::Start() {
     _dependencies = GetComponent<Characters::CharacterDependencies>();
     if (!_dependencies) {
@@ -40,7 +31,7 @@ void OnPlayerCharacterDead::Start() {
 }
 
 void OnPlayerCharacterDead::OnDead() {
-    if (ConnectedClient() != nullptr) {
+    if (engine::realtime::RealtimeClient::TryConnected() != nullptr) {
         if (_dependencies && _dependencies->IsMine()) {
             Schedule(&OnPlayerCharacterDead::DestroyOverNetwork);
         }
@@ -92,7 +83,7 @@ void OnPlayerCharacterDead::DestroyNetworkView() {
 }
 
 void OnPlayerCharacterDead::DestroyOverNetwork() {
-    if (engine::realtime::RealtimeClient* client = ConnectedClient()) {
+    if (engine::realtime::RealtimeClient* client = engine::realtime::RealtimeClient::TryConnected()) {
         client->Destroy(GetGameObject());
     }
 }

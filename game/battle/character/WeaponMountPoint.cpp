@@ -11,6 +11,7 @@
 #include "game/battle/character/CharacterDependencies.h"
 #include "game/battle/character/CharacterWeapon.h"
 #include "game/battle/character/CharacterWeaponCommander.h"
+#include "game/battle/character/NetworkPlayer.h"
 #include "game/battle/flow/GameState.h"
 #include "game/data/catalogue/WeaponStorage.h"
 #include "game/data/prefs/ProjectPrefs.h"
@@ -89,7 +90,9 @@ void WeaponMountPoint::InstallWeapon(int id, int weaponLevel, bool mainPlayer, b
         if (owner == nullptr || !owner->networkView || !GameState::IsOnlineBattle() || !owner->IsMine()) {
             return;
         }
-        owner->networkView->Rpc(firing ? "OnStartFire" : "OnStopFire", engine::realtime::RpcTarget::Others);
+        owner->networkView->Rpc(firing ? NetworkPlayer::NetworkPlayer::OnStartFireMethod
+                                       : NetworkPlayer::NetworkPlayer::OnStopFireMethod,
+                                engine::realtime::RpcTarget::Others);
     };
     weapon->SetFiringCallback(Firing);
 

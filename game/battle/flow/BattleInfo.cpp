@@ -109,8 +109,7 @@ void BattleInfo::SetMatchResult(Enums::MatchResult matchResult) {
 }
 
 void BattleInfo::ExitToHangar() {
-    if (engine::realtime::RealtimeClient* client = engine::realtime::RealtimeClient::TryInstance();
-        client != nullptr && client->IsConnected()) {
+    if (engine::realtime::RealtimeClient* client = engine::realtime::RealtimeClient::TryConnected()) {
         client->LeaveRoom();
         client->Disconnect();
     }

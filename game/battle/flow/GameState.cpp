@@ -27,8 +27,8 @@ engine::Task<> GameState::EndBattle() {
 
 bool GameState::IsOnlineBattle() {
     // Asking must not make a client: an offline battle never touches the service.
-    const engine::realtime::RealtimeClient* client = engine::realtime::RealtimeClient::TryInstance();
-    return client != nullptr && client->IsConnected() && client->InRoom();
+    const engine::realtime::RealtimeClient* client = engine::realtime::RealtimeClient::TryConnected();
+    return client != nullptr && client->InRoom();
 }
 
 bool GameState::IsInRoom() {

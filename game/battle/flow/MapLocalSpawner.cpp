@@ -524,6 +524,11 @@ void MapLocalSpawner::OnTimeLeftChanged(std::uint32_t timeLeft) {
 engine::Transform* MapLocalSpawner::GetRandomSpawnPointAsNavigationTarget() const {
     return PickRandom(spawnPoint);
 }
+
+engine::Transform* MapLocalSpawner::GetRandomSpawnPointAsNavigationTarget(
+    engine::RandomStream& random) const {
+    return PickRandom(spawnPoint, random);
+}
 engine::Transform* MapLocalSpawner::GetRandomSpawnPointIsBackwardFrom(engine::Transform& from) const {
     for (engine::Transform* point : spawnPoint) {
         if (point != nullptr && IsBehind(from, *point)) {
@@ -552,10 +557,14 @@ bool MapLocalSpawner::IsBehind(const engine::Transform& from, const engine::Tran
 }
 
 engine::Transform* MapLocalSpawner::PickRandom(const std::vector<engine::Transform*>& points) {
-    if (points.empty()) {
-        return nullptr;
-    }
-    return points[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(points.size())))];
+    const auto count = static_cast<int>(points.size());
+    return count == 0 ? nullptr : points[static_cast<std::size_t>(engine::Random::Range(0, count))];
+}
+
+engine::Transform* MapLocalSpawner::PickRandom(const std::vector<engine::Transform*>& points,
+                                               engine::RandomStream& random) {
+    const auto count = static_cast<int>(points.size());
+    return count == 0 ? nullptr : points[static_cast<std::size_t>(random.Range(0, count))];
 }
 
 }  // namespace Script::Managers

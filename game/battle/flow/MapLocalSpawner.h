@@ -9,6 +9,7 @@
 #include "engine/async/Task.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/RandomStream.h"
 #include "engine/rx/Disposable.h"
 #include "game/battle/flow/BattlePlayer.h"
 #include "game/battle/flow/RoomTimerManager.h"
@@ -73,6 +74,8 @@ class MapLocalSpawner : public engine::Component {
 
     // Spawn-point queries of the bots.
     engine::Transform* GetRandomSpawnPointAsNavigationTarget() const;
+    // The same, drawn from a sequence of the caller's own.
+    engine::Transform* GetRandomSpawnPointAsNavigationTarget(engine::RandomStream& random) const;
     engine::Transform* GetRandomSpawnPointIsBackwardFrom(engine::Transform& from) const;
     engine::Transform* GetRandomSpawnPointIsBackwardFromOfTeam(engine::Transform& from,
                                                                Enums::Team team) const;
@@ -89,6 +92,8 @@ class MapLocalSpawner : public engine::Component {
     static bool IsBehind(const engine::Transform& from, const engine::Transform& point);
     // A uniformly random entry; null for an empty list.
     static engine::Transform* PickRandom(const std::vector<engine::Transform*>& points);
+    static engine::Transform* PickRandom(const std::vector<engine::Transform*>& points,
+                                         engine::RandomStream& random);
     static bool IsOnline();
     static bool IsMasterClient();
 

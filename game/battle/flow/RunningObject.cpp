@@ -41,10 +41,7 @@ void RunningObject::ChoosePath() {
         engine::Log::Error("[RunningObject] MapLocalSpawner instance is null.");
         return;
     }
-    const std::vector<engine::Transform*>& points = spawner->spawnPoint;
-    engine::Transform* target =
-        points.empty() ? nullptr
-                       : points[static_cast<std::size_t>(_random.Range(0, static_cast<int>(points.size())))];
+    engine::Transform* target = spawner->GetRandomSpawnPointAsNavigationTarget(_random);
     if (target == nullptr) {
         // No common spawn point on this map: nothing to run to, so the animal stands until one exists.
         _path.ClearCorners();

@@ -374,8 +374,7 @@ engine::Task<> SceneLoader::LoadProfile() {
 }
 
 void SceneLoader::OnStart() {
-    engine::realtime::RealtimeClient* client = engine::realtime::RealtimeClient::TryInstance();
-    if (client != nullptr && client->IsConnected()) {
+    if (engine::realtime::RealtimeClient* client = engine::realtime::RealtimeClient::TryConnected()) {
         if (client->IsMasterClient()) {
             // Scene synchronisation brings the room's other clients along; the new scene replaces us.
             client->LoadLevel(TargetSceneName);

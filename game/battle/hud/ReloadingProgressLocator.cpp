@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Image.h"
+#include "game/foundation/UiSetterUtils.h"
 
 namespace Script::Ui::Battle::Hud {
 
@@ -27,9 +28,8 @@ void ReloadingProgressLocator::Awake() {
 }
 
 void ReloadingProgressLocator::SetFill(float value) {
-    engine::ui::Image* image = progress.Get();
-    if (image != nullptr && image->FillAmount() != engine::Mathf::Clamp01(value)) {
-        image->SetFillAmount(value);
+    if (engine::ui::Image* image = progress.Get()) {
+        Utils::UiSetterUtils::SetFill(*image, value);
     }
 }
 
@@ -39,9 +39,7 @@ void ReloadingProgressLocator::SetShow(bool value) {
         return;
     }
     SetFill(0.f);
-    if (image->GetGameObject().ActiveSelf() != value) {
-        image->GetGameObject().SetActive(value);
-    }
+    Utils::UiSetterUtils::SetShow(*image, value);
 }
 
 void ReloadingProgressLocator::OnDestroy() {

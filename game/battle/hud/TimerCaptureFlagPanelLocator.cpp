@@ -60,10 +60,10 @@ void TimerCaptureFlagPanelLocator::SetValues(std::uint32_t seconds) {
         engine::Log::Error("[TimerCaptureFlagPanelLocator] SetValues(), there is no current battle.");
         return;
     }
-    const Team own = battle->PlayerTeam() == Team::A ? Team::A : Team::B;
-    const Team other = own == Team::A ? Team::B : Team::A;
-    FillSide(battle->TeamFlagScore, own, teamAScore, teamABar, teamAFlag);
-    FillSide(battle->TeamFlagScore, other, teamBScore, teamBBar, teamBFlag);
+    // The player's own side is always drawn as side A.
+    const Team player = battle->PlayerTeam();
+    FillSide(battle->TeamFlagScore, ConvertTeamToPlayerA(Team::A, player), teamAScore, teamABar, teamAFlag);
+    FillSide(battle->TeamFlagScore, ConvertTeamToPlayerA(Team::B, player), teamBScore, teamBBar, teamBFlag);
 }
 
 Team TimerCaptureFlagPanelLocator::ConvertTeamToPlayerA(Team team, Team playerTeam) {

@@ -22,8 +22,7 @@ using Utils::UiSetterUtils;
 using Utils::Input::VardleButtonBase;
 
 bool IsConnected() {
-    const engine::realtime::RealtimeClient* client = engine::realtime::RealtimeClient::TryInstance();
-    return client != nullptr && client->IsConnected();
+    return engine::realtime::RealtimeClient::TryConnected() != nullptr;
 }
 
 // The button's first label, if it has one.

@@ -2,20 +2,23 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
+#include "game/foundation/UiSetterUtils.h"
 
 namespace Script::Ui::Battle::Hud {
 
 namespace {
 
+using Utils::UiSetterUtils;
+
 void SetFill(engine::ui::Image* image, float value) {
-    if (image != nullptr && image->FillAmount() != engine::Mathf::Clamp01(value)) {
-        image->SetFillAmount(value);
+    if (image != nullptr) {
+        UiSetterUtils::SetFill(*image, value);
     }
 }
 
 void SetShown(engine::ui::Image* image, bool value) {
-    if (image != nullptr && image->GetGameObject().ActiveSelf() != value) {
-        image->GetGameObject().SetActive(value);
+    if (image != nullptr) {
+        UiSetterUtils::SetShow(*image, value);
     }
 }
 
