@@ -41,10 +41,11 @@ Outcome<GetProfileResponseDto> AnswerWithProfile(CallerSession& session, int64_t
 }  // namespace
 
 Outcome<GetProfileResponseDto> AuthRules::Load(const Credentials& credentials) {
-    if (!Tokens::IsHex(credentials.token, Tokens::TokenLength)) {
+    const auto tokenHash = Authentication::TokenHashOf(credentials);
+    if (!tokenHash.has_value()) {
         return Fail(ErrorCode::NotFound, "no profile for this token", "Profile not found");
     }
-    const storage::TokenHash hash = Tokens::Hash(credentials.token);
+    const storage::TokenHash& hash = *tokenHash;
     const int64_t now = _context.clock.Now();
     // Seen before the read begins: a write that the read misses moves it on afterwards.
     const uint64_t generation = _context.storage.WriteGeneration();

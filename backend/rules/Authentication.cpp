@@ -4,11 +4,20 @@
 
 namespace backend::rules {
 
-std::optional<int64_t> Authentication::ProfileOf(storage::Transaction& transaction, std::string_view token) {
-    if (!Tokens::IsHex(token, Tokens::TokenLength)) {
+std::optional<storage::TokenHash> Authentication::TokenHashOf(const Credentials& credentials) {
+    if (credentials.tokenHash.has_value()) {
+        return credentials.tokenHash;
+    }
+    if (!Tokens::IsHex(credentials.token, Tokens::TokenLength)) {
         return std::nullopt;
     }
-    return ProfileOf(transaction, Tokens::Hash(token));
+    return Tokens::Hash(credentials.token);
+}
+
+std::optional<int64_t> Authentication::ProfileOf(storage::Transaction& transaction,
+                                                 const Credentials& credentials) {
+    const auto hash = TokenHashOf(credentials);
+    return hash.has_value() ? ProfileOf(transaction, *hash) : std::nullopt;
 }
 
 std::optional<int64_t> Authentication::ProfileOf(storage::Transaction& transaction,
@@ -22,16 +31,15 @@ std::optional<int64_t> Authentication::ProfileOf(storage::Transaction& transacti
     return row->profileId;
 }
 
-std::optional<storage::ProfileRow> Authentication::CallerOf(
-    storage::Transaction& transaction, std::string_view token,
-    const std::optional<storage::TokenHash>& precomputed, bool forWrite) {
-    if (!Tokens::IsHex(token, Tokens::TokenLength)) {
+std::optional<storage::ProfileRow> Authentication::CallerOf(storage::Transaction& transaction,
+                                                            const Credentials& credentials, bool forWrite) {
+    const auto hash = TokenHashOf(credentials);
+    if (!hash.has_value()) {
         return std::nullopt;
     }
-    const storage::TokenHash hash = precomputed.has_value() ? *precomputed : Tokens::Hash(token);
-    auto row = transaction.FindTokenProfile(hash, forWrite);
+    auto row = transaction.FindTokenProfile(*hash, forWrite);
     // As in ProfileOf: the whole hash compared again, in constant time.
-    if (!row.has_value() || !Tokens::ConstantTimeEquals(row->token.hash, hash)) {
+    if (!row.has_value() || !Tokens::ConstantTimeEquals(row->token.hash, *hash)) {
         return std::nullopt;
     }
     return std::move(row->profile);

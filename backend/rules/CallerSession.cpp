@@ -15,7 +15,7 @@ Outcome<CallerSession> CallerSession::Read(RulesContext& context, const Credenti
 Outcome<CallerSession> CallerSession::Open(std::unique_ptr<storage::Transaction> transaction,
                                            const Credentials& credentials, bool lock) {
     // The token and its profile in one read: a profile outlives its tokens (a foreign key).
-    auto profile = Authentication::CallerOf(*transaction, credentials.token, credentials.tokenHash, lock);
+    auto profile = Authentication::CallerOf(*transaction, credentials, lock);
     if (!profile.has_value()) {
         return Fail(ErrorCode::BadToken, "missing or unknown user token", "Please sign in again");
     }

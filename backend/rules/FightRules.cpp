@@ -30,12 +30,17 @@ ApiError BadFightId() {
     return Fail(ErrorCode::BadRequest, "id must be 32 hex digits", "Bad battle id");
 }
 
+// What is still allowed of `amount` once `used` of the day's cap `maxPerDay` is taken.
+int32_t AllowedWithinDay(int64_t used, int32_t amount, int32_t maxPerDay) {
+    return static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(maxPerDay) - used, 0, amount));
+}
+
 // What is still allowed today of `amount` under the day's cap of this counter, the counter moved on by it.
 int32_t TakeWithinDay(CallerSession& session, std::string_view counter, int64_t now, int32_t amount,
                       int32_t maxPerDay) {
     const int64_t today = Economy::DayOf(now);
     const int64_t earned = session.Tx().ReadCounter(counter, today, session.ProfileId());
-    const auto granted = static_cast<int32_t>(std::clamp<int64_t>(maxPerDay - earned, 0, amount));
+    const int32_t granted = AllowedWithinDay(earned, amount, maxPerDay);
     if (granted > 0) {
         session.Tx().AddToCounter(counter, today, session.ProfileId(), granted);
     }
@@ -62,8 +67,8 @@ class FightDay {
 
     // What is still allowed today of `amount` under the day's cap of the counter; Save() adds it.
     int32_t Take(Counter counter, int32_t amount, int32_t maxPerDay) {
-        const auto granted = static_cast<int32_t>(std::clamp<int64_t>(
-            static_cast<int64_t>(maxPerDay) - _earned[counter].value - _taken[counter].value, 0, amount));
+        const int32_t granted =
+            AllowedWithinDay(_earned[counter].value + _taken[counter].value, amount, maxPerDay);
         _taken[counter].value += granted;
         return granted;
     }

@@ -41,7 +41,7 @@ Outcome<bool> LogRules::ReportError(const Credentials& credentials, const LogReq
     auto transaction = _context.storage.Write();
     storage::ErrorReportRow report;
     report.id = request.id;
-    report.profileId = Authentication::ProfileOf(*transaction, credentials.token);
+    report.profileId = Authentication::ProfileOf(*transaction, credentials);
     report.deviceId = Cut(credentials.deviceId, 128);
     report.method = Cut(request.method, 16);
     const std::string& apiKey = _context.settings.apiKey;
@@ -72,7 +72,7 @@ Outcome<int32_t> LogRules::StoreTimings(const Credentials& credentials, const Lo
         rows.push_back({Cut(item.method, 16), Cut(path, 256), std::max(item.duration, 0)});
     }
     auto transaction = _context.storage.Write();
-    const auto profileId = Authentication::ProfileOf(*transaction, credentials.token);
+    const auto profileId = Authentication::ProfileOf(*transaction, credentials);
     transaction->InsertTimings(profileId, now, rows);
     transaction->TrimLogs(Economy::MaxErrorReports, Economy::MaxTimingRows);
     transaction->Commit();

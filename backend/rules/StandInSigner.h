@@ -59,9 +59,15 @@ inline std::string Mac(std::string_view secret, std::string_view message) {
     return text;
 }
 
+// prefix "." part "." hex(HMAC(secret, label part)): the form of the texts that sign one part.
+inline std::string SignOnePart(std::string_view secret, std::string_view prefix, std::string_view label,
+                               std::string_view part) {
+    const std::string message = std::string(label).append(part);
+    return std::string(prefix).append(".").append(part).append(".").append(Mac(secret, message));
+}
+
 inline std::string SignSocialToken(std::string_view secret, std::string_view userId) {
-    const std::string message = std::string("social-token|").append(userId);
-    return std::string(SocialTokenPrefix).append(".").append(userId).append(".").append(Mac(secret, message));
+    return SignOnePart(secret, SocialTokenPrefix, "social-token|", userId);
 }
 
 inline std::string SignReceipt(std::string_view secret, std::string_view transactionId,
@@ -78,8 +84,7 @@ inline std::string SignReceipt(std::string_view secret, std::string_view transac
 }
 
 inline std::string SignAdReward(std::string_view secret, std::string_view rewardId) {
-    const std::string message = std::string("ad-reward|").append(rewardId);
-    return std::string(AdRewardPrefix).append(".").append(rewardId).append(".").append(Mac(secret, message));
+    return SignOnePart(secret, AdRewardPrefix, "ad-reward|", rewardId);
 }
 
 inline std::vector<std::string_view> Split(std::string_view text) {
@@ -98,24 +103,25 @@ inline bool SameMac(std::string_view expected, std::string_view given) {
     return expected.size() == given.size() && CRYPTO_memcmp(expected.data(), given.data(), given.size()) == 0;
 }
 
-// The user id of a genuine social access token; nothing for a malformed or forged one.
-inline std::optional<std::string> VerifySocialToken(std::string_view secret, std::string_view token) {
-    const auto parts = Split(token);
-    if (parts.size() != 3 || parts[0] != SocialTokenPrefix || !IsPart(parts[1])) {
+// The signed part of a genuine text of SignOnePart's form; nothing for a malformed or forged one.
+inline std::optional<std::string> VerifyOnePart(std::string_view secret, std::string_view prefix,
+                                                std::string_view label, std::string_view text) {
+    const auto parts = Split(text);
+    if (parts.size() != 3 || parts[0] != prefix || !IsPart(parts[1])) {
         return std::nullopt;
     }
-    const std::string expected = Mac(secret, std::string("social-token|").append(parts[1]));
+    const std::string expected = Mac(secret, std::string(label).append(parts[1]));
     return SameMac(expected, parts[2]) ? std::optional<std::string>(parts[1]) : std::nullopt;
+}
+
+// The user id of a genuine social access token; nothing for a malformed or forged one.
+inline std::optional<std::string> VerifySocialToken(std::string_view secret, std::string_view token) {
+    return VerifyOnePart(secret, SocialTokenPrefix, "social-token|", token);
 }
 
 // The reward id of a genuine ad reward confirmation; nothing for a malformed or forged one.
 inline std::optional<std::string> VerifyAdReward(std::string_view secret, std::string_view confirmation) {
-    const auto parts = Split(confirmation);
-    if (parts.size() != 3 || parts[0] != AdRewardPrefix || !IsPart(parts[1])) {
-        return std::nullopt;
-    }
-    const std::string expected = Mac(secret, std::string("ad-reward|").append(parts[1]));
-    return SameMac(expected, parts[2]) ? std::optional<std::string>(parts[1]) : std::nullopt;
+    return VerifyOnePart(secret, AdRewardPrefix, "ad-reward|", confirmation);
 }
 
 struct Receipt {

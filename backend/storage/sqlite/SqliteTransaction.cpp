@@ -15,6 +15,8 @@ constexpr std::string_view ProfileColumns =
     "id, name, is_name_changed, is_tutorial_completed, have_fraction, wins, loses, total_battles, "
     "win_streak, experience, dead_without_ads, wins_without_ads, vip_until, is_crown_equiped, social_id, "
     "daily_reward_day, daily_reward_streak, created_at";
+// ReadProfile reads the columns 0 to 17; a query may select more after them.
+constexpr int ProfileColumnCount = 18;
 
 ProfileRow ReadProfile(const SqliteStatement& row) {
     ProfileRow profile;
@@ -37,6 +39,17 @@ ProfileRow ReadProfile(const SqliteStatement& row) {
     profile.dailyRewardStreak = row.Int(16);
     profile.createdAt = row.Int64(17);
     return profile;
+}
+
+// A stored token hash; nothing when the column holds a blob of another size.
+std::optional<TokenHash> ReadTokenHash(const SqliteStatement& row, int column) {
+    const std::vector<uint8_t> stored = row.Blob(column);
+    TokenHash hash{};
+    if (stored.size() != hash.size()) {
+        return std::nullopt;
+    }
+    std::copy(stored.begin(), stored.end(), hash.begin());
+    return hash;
 }
 
 constexpr std::string_view CharacterColumns =
@@ -222,12 +235,12 @@ std::optional<TokenRow> SqliteTransaction::FindToken(const TokenHash& hash) {
     if (!statement->Step()) {
         return std::nullopt;
     }
-    TokenRow row;
-    const std::vector<uint8_t> stored = statement->Blob(0);
-    if (stored.size() != row.hash.size()) {
+    const auto stored = ReadTokenHash(*statement, 0);
+    if (!stored.has_value()) {
         return std::nullopt;
     }
-    std::copy(stored.begin(), stored.end(), row.hash.begin());
+    TokenRow row;
+    row.hash = *stored;
     row.profileId = statement->Int64(1);
     return row;
 }
@@ -297,13 +310,13 @@ std::optional<TokenProfileRow> SqliteTransaction::FindTokenProfile(const TokenHa
     if (!statement->Step()) {
         return std::nullopt;
     }
-    TokenProfileRow row;
-    row.profile = ReadProfile(*statement);
-    const std::vector<uint8_t> stored = statement->Blob(18);
-    if (stored.size() != row.token.hash.size()) {
+    const auto stored = ReadTokenHash(*statement, ProfileColumnCount);
+    if (!stored.has_value()) {
         return std::nullopt;
     }
-    std::copy(stored.begin(), stored.end(), row.token.hash.begin());
+    TokenProfileRow row;
+    row.profile = ReadProfile(*statement);
+    row.token.hash = *stored;
     row.token.profileId = row.profile.id;
     return row;
 }
