@@ -188,6 +188,22 @@ CpuSample SampleCpu(pid_t pid) {
     return sample;
 }
 
+double MicrosPerTick() {
+    return 1e6 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The CPU ticks of the thread that used the most between the two samples, leaving out thread `except`.
+int64_t BusiestThreadTicks(const CpuSample& before, const CpuSample& after, const std::string& except = {}) {
+    int64_t busiest = 0;
+    for (const auto& [thread, ticks] : after.threads) {
+        const auto earlier = before.threads.find(thread);
+        if (thread != except) {
+            busiest = std::max(busiest, ticks - (earlier != before.threads.end() ? earlier->second : 0));
+        }
+    }
+    return busiest;
+}
+
 // Adds the server's CPU microseconds per request between the two samples: the process's and its busiest
 // thread's.
 void ReportCpu(benchmark::State& state, const CpuSample& before, const CpuSample& after,
@@ -195,12 +211,8 @@ void ReportCpu(benchmark::State& state, const CpuSample& before, const CpuSample
     if (result.requests == 0) {
         return;
     }
-    const double microsPerTick = 1e6 / static_cast<double>(sysconf(_SC_CLK_TCK));
-    int64_t busiest = 0;
-    for (const auto& [thread, ticks] : after.threads) {
-        const auto earlier = before.threads.find(thread);
-        busiest = std::max(busiest, ticks - (earlier != before.threads.end() ? earlier->second : 0));
-    }
+    const double microsPerTick = MicrosPerTick();
+    const int64_t busiest = BusiestThreadTicks(before, after);
     const auto requests = static_cast<double>(result.requests);
     state.counters["cpu_us_per_req"] =
         static_cast<double>(after.process - before.process) * microsPerTick / requests;
@@ -599,17 +611,10 @@ void BackendFightWriter(benchmark::State& state) {
         const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
         const CpuSample after = SampleCpu(getpid());
         // The busiest thread but this one (which builds the requests and reads the answers): the writer.
-        int64_t writer = 0;
-        for (const auto& [thread, ticks] : after.threads) {
-            const auto earlier = before.threads.find(thread);
-            if (thread != self) {
-                writer = std::max(writer, ticks - (earlier != before.threads.end() ? earlier->second : 0));
-            }
-        }
-        const double microsPerTick = 1e6 / static_cast<double>(sysconf(_SC_CLK_TCK));
+        const int64_t writer = BusiestThreadTicks(before, after, self);
         state.counters["req_per_s"] = static_cast<double>(requests) / seconds;
         state.counters["writer_cpu_us_per_req"] =
-            static_cast<double>(writer) * microsPerTick / static_cast<double>(requests);
+            static_cast<double>(writer) * MicrosPerTick() / static_cast<double>(requests);
     }
 }
 

@@ -132,8 +132,18 @@ void IronSourceProvider::OnApplicationPause(bool paused) {
     }
 }
 
+namespace {
+
+// Adds the handler to one of the SDK's events; answers what removes it again.
+template <class Event, class Handler>
+std::function<void()> Listen(Event AdNetwork::*event, Handler handler) {
+    const int id = (AdNetwork::Instance().*event).AddListener(std::move(handler));
+    return [event, id] { (AdNetwork::Instance().*event).RemoveListener(id); };
+}
+
+}  // namespace
+
 void IronSourceProvider::Subscribe() {
-    AdNetwork& network = AdNetwork::Instance();
     // The handlers capture a handle: an event after this wrapper is gone finds it null.
     const engine::Ref<IronSourceProvider> self(this);
     const auto rewarded = [self](bool value) {
@@ -143,58 +153,52 @@ void IronSourceProvider::Subscribe() {
             }
         };
     };
-    _listeners = {
-        network.OnInterstitialAdLoadFailedEvent.AddListener([self](const std::string&) {
-            if (self) {
-                self->OnInterstitialOutcome(false, true);
-            }
-        }),
-        network.OnInterstitialAdShowFailedEvent.AddListener([self](const std::string&) {
-            if (self) {
-                self->OnInterstitialOutcome(false, false);
-            }
-        }),
-        network.OnInterstitialAdShowSucceededEvent.AddListener([self] {
-            if (self) {
-                self->OnInterstitialOutcome(true, false);
-            }
-        }),
-        network.RewardedVideoAdOpenedEvent.AddListener([] {}),
-        network.RewardedVideoAdClickedEvent.AddListener(rewarded(true)),
-        network.RewardedVideoAdClosedEvent.AddListener(rewarded(false)),
-        network.RewardedVideoAvailabilityChangedEvent.AddListener([](bool) {}),
-        network.RewardedVideoAdStartedEvent.AddListener([] {}),
-        network.RewardedVideoAdEndedEvent.AddListener(rewarded(true)),
-        network.RewardedVideoAdRewardedEvent.AddListener([self](const std::string& confirmation) {
-            if (self) {
-                self->_lastRewardConfirmation = confirmation;
-            }
-        }),
-        network.RewardedVideoAdShowFailedEvent.AddListener([self](const std::string&) {
-            if (self) {
-                self->OnRewardedOutcome(false);
-            }
-        }),
+    _unsubscribers = {
+        Listen(&AdNetwork::OnInterstitialAdLoadFailedEvent,
+               [self](const std::string&) {
+                   if (self) {
+                       self->OnInterstitialOutcome(false, true);
+                   }
+               }),
+        Listen(&AdNetwork::OnInterstitialAdShowFailedEvent,
+               [self](const std::string&) {
+                   if (self) {
+                       self->OnInterstitialOutcome(false, false);
+                   }
+               }),
+        Listen(&AdNetwork::OnInterstitialAdShowSucceededEvent,
+               [self] {
+                   if (self) {
+                       self->OnInterstitialOutcome(true, false);
+                   }
+               }),
+        Listen(&AdNetwork::RewardedVideoAdOpenedEvent, [] {}),
+        Listen(&AdNetwork::RewardedVideoAdClickedEvent, rewarded(true)),
+        Listen(&AdNetwork::RewardedVideoAdClosedEvent, rewarded(false)),
+        Listen(&AdNetwork::RewardedVideoAvailabilityChangedEvent, [](bool) {}),
+        Listen(&AdNetwork::RewardedVideoAdStartedEvent, [] {}),
+        Listen(&AdNetwork::RewardedVideoAdEndedEvent, rewarded(true)),
+        Listen(&AdNetwork::RewardedVideoAdRewardedEvent,
+               [self](const std::string& confirmation) {
+                   if (self) {
+                       self->_lastRewardConfirmation = confirmation;
+                   }
+               }),
+        Listen(&AdNetwork::RewardedVideoAdShowFailedEvent,
+               [self](const std::string&) {
+                   if (self) {
+                       self->OnRewardedOutcome(false);
+                   }
+               }),
     };
     _subscribed = true;
 }
 
 void IronSourceProvider::Unsubscribe() {
-    AdNetwork& network = AdNetwork::Instance();
-    if (_listeners.size() == 11) {
-        network.OnInterstitialAdLoadFailedEvent.RemoveListener(_listeners[0]);
-        network.OnInterstitialAdShowFailedEvent.RemoveListener(_listeners[1]);
-        network.OnInterstitialAdShowSucceededEvent.RemoveListener(_listeners[2]);
-        network.RewardedVideoAdOpenedEvent.RemoveListener(_listeners[3]);
-        network.RewardedVideoAdClickedEvent.RemoveListener(_listeners[4]);
-        network.RewardedVideoAdClosedEvent.RemoveListener(_listeners[5]);
-        network.RewardedVideoAvailabilityChangedEvent.RemoveListener(_listeners[6]);
-        network.RewardedVideoAdStartedEvent.RemoveListener(_listeners[7]);
-        network.RewardedVideoAdEndedEvent.RemoveListener(_listeners[8]);
-        network.RewardedVideoAdRewardedEvent.RemoveListener(_listeners[9]);
-        network.RewardedVideoAdShowFailedEvent.RemoveListener(_listeners[10]);
+    for (const std::function<void()>& remove : _unsubscribers) {
+        remove();
     }
-    _listeners.clear();
+    _unsubscribers.clear();
     _subscribed = false;
 }
 

@@ -63,8 +63,8 @@ class IronSourceProvider : public engine::Component {
     bool _interstitialRetryPending = false;
     float _interstitialRetryAt = 0.f;
     float _interstitialRetrySeconds = FirstInterstitialRetrySeconds;
-    // Listener ids on the SDK's events, in subscription order.
-    std::vector<int> _listeners;
+    // What removes each of this wrapper's handlers from the SDK's events.
+    std::vector<std::function<void()>> _unsubscribers;
 };
 
 }  // namespace Script::Utils
