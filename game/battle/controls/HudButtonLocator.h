@@ -10,7 +10,7 @@ namespace Script::Utils::Input {
 template <typename Derived, bool HiddenAtWake>
 class HudButtonLocator : public ButtonLocator {
   public:
-    // The HUD's button from the moment it wakes; null once it is destroyed.
+    // The scene's locator from the moment it wakes; null once it is destroyed.
     static inline engine::Ref<Derived> instance;
 
     // The HUD's button, or null without one.
@@ -22,6 +22,13 @@ class HudButtonLocator : public ButtonLocator {
         if constexpr (HiddenAtWake) {
             SetButtonActive(false);
         }
+    }
+
+    void OnDestroy() override {
+        if (instance.Get() == this) {
+            instance.Reset();
+        }
+        ButtonLocator::OnDestroy();
     }
 };
 

@@ -1,30 +1,12 @@
 #pragma once
 
-#include "engine/core/Object.h"
-#include "game/battle/controls/ButtonLocator.h"
+#include "game/battle/controls/HudButtonLocator.h"
 
 namespace Script::Ui::Battle::PauseMenu {
 
-// The base of the pause menu's button locators: each concrete locator `Self` is a scene singleton that
-// stores itself in its own static `instance` when it wakes, before the base fetches the button, and
-// forgets itself when destroyed.
+// The base of the pause menu's button locators: each concrete locator `Self` is a scene singleton, like
+// the HUD's buttons, and its button starts shown.
 template <class Self>
-class PauseMenuButtonLocator : public Utils::Input::ButtonLocator {
-  public:
-    // The scene's locator from its wake until it is destroyed (null otherwise).
-    static inline engine::Ref<Self> instance;
-
-    void Awake() override {
-        instance = static_cast<Self*>(this);
-        ButtonLocator::Awake();
-    }
-
-    void OnDestroy() override {
-        if (instance.Get() == this) {
-            instance.Reset();
-        }
-        ButtonLocator::OnDestroy();
-    }
-};
+using PauseMenuButtonLocator = Utils::Input::HudButtonLocator<Self, false>;
 
 }  // namespace Script::Ui::Battle::PauseMenu
