@@ -29,6 +29,7 @@
 #include "game/battle/hud/UiShowDamageValue.h"
 #include "game/battle/hud/UseFirstAidButtonLocator.h"
 #include "game/content/Characters.h"
+#include "game/content/UiBox.h"
 #include "game/foundation/VardleButtonBase.h"
 
 namespace Script::Content {
@@ -55,9 +56,7 @@ std::string LeafName(const char* path) {
 }
 
 GameObject& CreateBox(GameObject& parent, const char* path, Vector2 anchor, Vector2 position, Vector2 size) {
-    GameObject& object = GameObject::CreateUi(LeafName(path), &parent.GetTransform());
-    object.GetRectTransform()->SetBox(anchor, position, size);
-    return object;
+    return Box(LeafName(path).c_str(), parent, anchor, position, size);
 }
 
 engine::ui::Image& AddPicture(GameObject& object, Vector2 size) {

@@ -33,6 +33,7 @@ constexpr int PauseMenuSortingOrder = 20;
 constexpr int PauseButtonSortingOrder = 25;
 constexpr int MatchResultSortingOrder = 30;
 constexpr float MatchResultShowSeconds = 0.5f;
+constexpr Vector2 Middle{0.5f, 0.5f};
 
 // A hidden canvas starts switched off, so that before its component's first frame it covers nothing.
 GameObject& RootCanvas(const char* name, int sortingOrder, bool shown = true) {
@@ -43,23 +44,8 @@ GameObject& RootCanvas(const char* name, int sortingOrder, bool shown = true) {
     return root;
 }
 
-engine::ui::Text& AddLabel(const char* name, GameObject& parent, Vector2 size) {
-    engine::ui::Text& label =
-        Box(name, parent, {0.5f, 0.5f}, {0.f, 0.f}, size).AddComponent<engine::ui::Text>();
-    label.SetRaycastTarget(false);
-    return label;
-}
-
-// An image that receives the finger, with the game's button on it.
-VardleButtonBase& AddButton(const char* name, GameObject& parent, Vector2 anchor, Vector2 position,
-                            Vector2 size) {
-    GameObject& object = Box(name, parent, anchor, position, size);
-    object.AddComponent<engine::ui::Image>();
-    return object.AddComponent<VardleButtonBase>();
-}
-
 engine::ui::Image& AddIcon(const char* name, VardleButtonBase& button) {
-    GameObject& object = Box(name, button.GetGameObject(), {0.5f, 0.5f}, {0.f, 0.f}, {80.f, 80.f});
+    GameObject& object = Box(name, button.GetGameObject(), Middle, {0.f, 0.f}, {80.f, 80.f});
     engine::ui::Image& icon = object.AddComponent<engine::ui::Image>();
     icon.SetRaycastTarget(false);
     return icon;
@@ -67,7 +53,7 @@ engine::ui::Image& AddIcon(const char* name, VardleButtonBase& button) {
 
 void BuildPauseButton() {
     GameObject& root = RootCanvas(PauseButtonRootName, PauseButtonSortingOrder);
-    VardleButtonBase& button = AddButton("ButtonPause", root, {1.f, 1.f}, {-90.f, -90.f}, {120.f, 120.f});
+    VardleButtonBase& button = PressArea("ButtonPause", root, {1.f, 1.f}, {-90.f, -90.f}, {120.f, 120.f});
     button.GetGameObject().AddComponent<Ui::Battle::PauseMenu::UiPauseMenuButtonLocator>();
 }
 
@@ -78,16 +64,16 @@ void BuildPauseMenu() {
     panel.GetRectTransform()->Stretch();
     panel.AddComponent<engine::ui::Image>().SetColor({0.f, 0.f, 0.f, 0.6f});
 
-    VardleButtonBase& resume = AddButton("ButtonResume", panel, {0.5f, 0.5f}, {0.f, 120.f}, {420.f, 110.f});
-    AddLabel("Text", resume.GetGameObject(), {420.f, 110.f});
+    VardleButtonBase& resume = PressArea("ButtonResume", panel, Middle, {0.f, 120.f}, {420.f, 110.f});
+    Label("Text", resume.GetGameObject(), Middle, {0.f, 0.f}, {420.f, 110.f});
     resume.GetGameObject().AddComponent<Ui::Battle::PauseMenu::UiPauseMenuResumeButtonLocator>();
-    VardleButtonBase& exit = AddButton("ButtonExit", panel, {0.5f, 0.5f}, {0.f, -20.f}, {420.f, 110.f});
-    AddLabel("Text", exit.GetGameObject(), {420.f, 110.f});
+    VardleButtonBase& exit = PressArea("ButtonExit", panel, Middle, {0.f, -20.f}, {420.f, 110.f});
+    Label("Text", exit.GetGameObject(), Middle, {0.f, 0.f}, {420.f, 110.f});
     exit.GetGameObject().AddComponent<Ui::Battle::PauseMenu::UiPauseMenuExitButtonLocator>();
 
     VardleButtonBase& vibration =
-        AddButton("ButtonVibration", panel, {0.5f, 0.5f}, {-110.f, -170.f}, {120.f, 120.f});
-    VardleButtonBase& sound = AddButton("ButtonSound", panel, {0.5f, 0.5f}, {110.f, -170.f}, {120.f, 120.f});
+        PressArea("ButtonVibration", panel, Middle, {-110.f, -170.f}, {120.f, 120.f});
+    VardleButtonBase& sound = PressArea("ButtonSound", panel, Middle, {110.f, -170.f}, {120.f, 120.f});
 
     auto& menu = root.AddComponent<Ui::Battle::PauseMenu::UiPauseMenu>();
     menu.ButtonVibration = engine::Ref(vibration);
@@ -110,9 +96,9 @@ std::shared_ptr<const engine::AnimatorController> MatchResultAnimation() {
 }
 
 GameObject& AddResultWindow(const char* name, GameObject& root, engine::Ref<engine::ui::Text>& message) {
-    GameObject& window = Box(name, root, {0.5f, 0.5f}, {0.f, 0.f}, {720.f, 360.f});
+    GameObject& window = Box(name, root, Middle, {0.f, 0.f}, {720.f, 360.f});
     window.AddComponent<engine::ui::Image>().SetRaycastTarget(false);
-    message = engine::Ref(AddLabel("Message", window, {680.f, 160.f}));
+    message = engine::Ref(Label("Message", window, Middle, {0.f, 0.f}, {680.f, 160.f}));
     return window;
 }
 

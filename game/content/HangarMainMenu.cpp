@@ -24,26 +24,13 @@ using engine::ui::Text;
 using Utils::Input::VardleButtonBase;
 namespace HangarScreens = Ui::Screens::HangarUiScreens;
 
-GameObject& Child(const char* name, GameObject& parent, Vector2 position, Vector2 size) {
-    return Box(name, parent, {0.5f, 0.5f}, position, size);
-}
-
-Text& Caption(const char* name, GameObject& parent, Vector2 position, Vector2 size = {320.f, 60.f}) {
-    Text& label = Child(name, parent, position, size).AddComponent<Text>();
-    label.SetRaycastTarget(false);
-    return label;
-}
-
-// A pressable image with the game's button on it.
-VardleButtonBase& PressArea(const char* name, GameObject& parent, Vector2 position, Vector2 size) {
-    GameObject& object = Child(name, parent, position, size);
-    object.AddComponent<Image>();
-    return object.AddComponent<VardleButtonBase>();
-}
+// The menu's boxes sit at offsets from their parent's middle; most captions are this big.
+constexpr Vector2 Middle{0.5f, 0.5f};
+constexpr Vector2 CaptionSize{320.f, 60.f};
 
 // A result picture of a card, filled from 0 to 1 when the card's pick is answered; hidden until then.
 Image& ResultPicture(const char* name, GameObject& card) {
-    GameObject& object = Child(name, card, {0.f, 0.f}, {220.f, 300.f});
+    GameObject& object = Box(name, card, Middle, {0.f, 0.f}, {220.f, 300.f});
     Image& image = object.AddComponent<Image>();
     image.SetType(Image::Type::Filled);
     image.SetRaycastTarget(false);
@@ -55,14 +42,16 @@ Image& ResultPicture(const char* name, GameObject& card) {
 
 void BuildMainMenuButtons(GameObject& mainMenu) {
     auto* menu = mainMenu.GetComponent<HangarScreens::UiScreenMainMenu>();
-    VardleButtonBase& vip = PressArea(MainMenuVipButtonName, mainMenu, {-800.f, 300.f}, {200.f, 90.f});
-    GameObject& badge = Child("ImageVip", vip.GetGameObject(), {-70.f, 0.f}, {60.f, 60.f});
+    VardleButtonBase& vip =
+        PressArea(MainMenuVipButtonName, mainMenu, Middle, {-800.f, 300.f}, {200.f, 90.f});
+    GameObject& badge = Box("ImageVip", vip.GetGameObject(), Middle, {-70.f, 0.f}, {60.f, 60.f});
     Image& badgeImage = badge.AddComponent<Image>();
     badgeImage.SetRaycastTarget(false);
-    Text& vipLabel = Caption("LabelVip", vip.GetGameObject(), {30.f, 0.f}, {140.f, 60.f});
+    Text& vipLabel = Label("LabelVip", vip.GetGameObject(), Middle, {30.f, 0.f}, {140.f, 60.f});
 
-    VardleButtonBase& bind = PressArea(MainMenuBindButtonName, mainMenu, {-540.f, 300.f}, {260.f, 90.f});
-    Text& bindLabel = Caption("LabelBindAccountFb", bind.GetGameObject(), {0.f, 0.f}, {260.f, 60.f});
+    VardleButtonBase& bind =
+        PressArea(MainMenuBindButtonName, mainMenu, Middle, {-540.f, 300.f}, {260.f, 90.f});
+    Text& bindLabel = Label("LabelBindAccountFb", bind.GetGameObject(), Middle, {0.f, 0.f}, {260.f, 60.f});
     if (menu != nullptr) {
         menu->ImageVip = &badgeImage;
         menu->ButtonVip = &vip;
@@ -80,14 +69,14 @@ void BuildBattleStatistic(GameObject& root) {
     auto& statistic = screen.AddComponent<HangarScreens::UIScreenBattleStatistic>();
     statistic.screenName = Ui::Screens::UiScreens::BattleStatistic;
 
-    statistic.ScreenHeader = Caption("ScreenHeader", screen, {0.f, 440.f}, {900.f, 80.f});
-    statistic.LabelKills = Caption("LabelKills", screen, {-400.f, 320.f});
-    statistic.LabelDamage = Caption("LabelDamage", screen, {0.f, 320.f});
-    statistic.LabelCoins = Caption("LabelCoins", screen, {400.f, 320.f});
-    statistic.LabelKillsCount = Caption(StatisticKillsCountName, screen, {-400.f, 250.f});
-    statistic.LabelDamageCount = Caption(StatisticDamageCountName, screen, {0.f, 250.f});
-    statistic.LabelCoinsCount = Caption(StatisticCoinsCountName, screen, {400.f, 250.f});
-    statistic.LabelSelectBonus = Caption("LabelSelectBonus", screen, {0.f, 160.f}, {900.f, 60.f});
+    statistic.ScreenHeader = Label("ScreenHeader", screen, Middle, {0.f, 440.f}, {900.f, 80.f});
+    statistic.LabelKills = Label("LabelKills", screen, Middle, {-400.f, 320.f}, CaptionSize);
+    statistic.LabelDamage = Label("LabelDamage", screen, Middle, {0.f, 320.f}, CaptionSize);
+    statistic.LabelCoins = Label("LabelCoins", screen, Middle, {400.f, 320.f}, CaptionSize);
+    statistic.LabelKillsCount = Label(StatisticKillsCountName, screen, Middle, {-400.f, 250.f}, CaptionSize);
+    statistic.LabelDamageCount = Label(StatisticDamageCountName, screen, Middle, {0.f, 250.f}, CaptionSize);
+    statistic.LabelCoinsCount = Label(StatisticCoinsCountName, screen, Middle, {400.f, 250.f}, CaptionSize);
+    statistic.LabelSelectBonus = Label("LabelSelectBonus", screen, Middle, {0.f, 160.f}, {900.f, 60.f});
 
     struct CardOf {
         const char* name;
@@ -102,14 +91,14 @@ void BuildBattleStatistic(GameObject& root) {
         {StatisticCardVideoName, 400.f, statistic.CardVideo, statistic.WinVideo, statistic.LoseVideo},
     };
     for (const CardOf& of : cards) {
-        VardleButtonBase& card = PressArea(of.name, screen, {of.x, -100.f}, {240.f, 320.f});
+        VardleButtonBase& card = PressArea(of.name, screen, Middle, {of.x, -100.f}, {240.f, 320.f});
         of.card = &card;
         of.win = &ResultPicture("Win", card.GetGameObject());
         of.lose = &ResultPicture("Lose", card.GetGameObject());
     }
 
-    VardleButtonBase& back = PressArea(StatisticCloseName, screen, {0.f, -400.f}, {300.f, 90.f});
-    Caption("Text", back.GetGameObject(), {0.f, 0.f}, {300.f, 90.f});
+    VardleButtonBase& back = PressArea(StatisticCloseName, screen, Middle, {0.f, -400.f}, {300.f, 90.f});
+    Label("Text", back.GetGameObject(), Middle, {0.f, 0.f}, {300.f, 90.f});
     back.GetGameObject().AddComponent<Ui::Screens::ChangeUiSystemState>().state =
         Ui::Screens::UiScreens::MainMenu;
 }

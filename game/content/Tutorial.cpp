@@ -120,12 +120,8 @@ engine::ui::Image& AddPicture(GameObject& object, engine::Color color) {
 void CoverHudObject(GameObject& hint, const char* hudPath, Vector2 fallbackAnchor, Vector2 fallbackPosition) {
     engine::RectTransform& rect = *hint.GetRectTransform();
     rect.SetBox(fallbackAnchor, fallbackPosition, {200.f, 200.f});
-    const std::string_view path(hudPath);
-    const std::size_t slash = path.find('/');
-    GameObject* hud = GameObject::Find(path.substr(0, slash));
-    engine::Transform* found = hud == nullptr ? nullptr : hud->GetTransform().Find(path.substr(slash + 1));
-    const engine::RectTransform* target =
-        found == nullptr ? nullptr : found->GetGameObject().GetRectTransform();
+    GameObject* hud = GameObject::Find(hudPath);
+    const engine::RectTransform* target = hud == nullptr ? nullptr : hud->GetRectTransform();
     if (target == nullptr) {
         return;
     }

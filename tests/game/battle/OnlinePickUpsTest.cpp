@@ -28,14 +28,10 @@ TEST_P(OnlinePickUpsTest, TheMastersPickUpReachesTheOtherClients) {
     Frames();
 
     int sent = 0;
-    for (const auto& operation : engine::realtime::RealtimeStandIn::Current().ClientOperations()) {
-        const auto* send = std::get_if<engine::realtime::SendRoomMessageOperation>(&operation);
-        const auto* made = send != nullptr
-                               ? std::get_if<engine::realtime::InstantiateMessage>(&send->envelope.message)
-                               : nullptr;
-        if (made != nullptr && made->templatePath == templatePath) {
+    for (const auto& [made, target] : SentMessages<engine::realtime::InstantiateMessage>()) {
+        if (made.templatePath == templatePath) {
             ++sent;
-            EXPECT_GE(made->viewCount, 1) << templatePath;
+            EXPECT_GE(made.viewCount, 1) << templatePath;
         }
     }
     EXPECT_EQ(sent, 1) << templatePath << " is told to the room once";

@@ -90,12 +90,9 @@ class RemoteCallsOnCopiesTest : public RemoteCallsTest {
     // What this client sent through the view `viewId`: each call's method and target.
     static std::vector<std::pair<std::string, RpcTarget>> SentThrough(int viewId) {
         std::vector<std::pair<std::string, RpcTarget>> sent;
-        for (const auto& operation : engine::realtime::RealtimeStandIn::Current().ClientOperations()) {
-            const auto* send = std::get_if<SendRoomMessageOperation>(&operation);
-            const auto* call =
-                send != nullptr ? std::get_if<RemoteCallMessage>(&send->envelope.message) : nullptr;
-            if (call != nullptr && call->viewId == viewId) {
-                sent.emplace_back(call->method, send->target);
+        for (const auto& [call, target] : SentMessages<RemoteCallMessage>()) {
+            if (call.viewId == viewId) {
+                sent.emplace_back(call.method, target);
             }
         }
         return sent;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -100,17 +102,28 @@ class RemoteCallsTest : public combat_testing::CombatTest {
     }
     static int ViewIdOf(engine::GameObject& soldier) { return Hub(soldier).networkView->ViewId(); }
 
-    // What this client sent of `method`, in order.
-    static std::vector<engine::realtime::RemoteCallMessage> Sent(const char* method) {
-        std::vector<engine::realtime::RemoteCallMessage> calls;
+    // Every message of type M this client sent to the room, in order, with whom it went to.
+    template <class M>
+    static std::vector<std::pair<M, RpcTarget>> SentMessages() {
+        std::vector<std::pair<M, RpcTarget>> messages;
         for (const auto& operation : engine::realtime::RealtimeStandIn::Current().ClientOperations()) {
             const auto* send = std::get_if<engine::realtime::SendRoomMessageOperation>(&operation);
             if (send == nullptr) {
                 continue;
             }
-            if (const auto* call = std::get_if<engine::realtime::RemoteCallMessage>(&send->envelope.message);
-                call != nullptr && call->method == method) {
-                calls.push_back(*call);
+            if (const auto* message = std::get_if<M>(&send->envelope.message); message != nullptr) {
+                messages.emplace_back(*message, send->target);
+            }
+        }
+        return messages;
+    }
+
+    // What this client sent of `method`, in order.
+    static std::vector<engine::realtime::RemoteCallMessage> Sent(const char* method) {
+        std::vector<engine::realtime::RemoteCallMessage> calls;
+        for (const auto& [call, target] : SentMessages<engine::realtime::RemoteCallMessage>()) {
+            if (call.method == method) {
+                calls.push_back(call);
             }
         }
         return calls;

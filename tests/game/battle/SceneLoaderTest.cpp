@@ -36,6 +36,7 @@
 #include "tests/game/profile/BackendDatabase.h"
 #include "tests/game/profile/BackendTestFixture.h"
 #include "tests/support/BackendProcess.h"
+#include "tests/support/battle/LoadedScenes.h"
 
 namespace {
 
@@ -391,28 +392,16 @@ TEST_F(SlowLoadTest, TheBarNeverMovesBackWhileTheLoadReportsLess) {
 // Records every scene that was built, in order.
 class RepeatedRequestsTest : public SlowLoadTest {
   protected:
-    void SetUp() override {
-        SlowLoadTest::SetUp();
-        _loadedId = SceneManager::AddSceneLoaded(
-            [this](engine::Scene& scene, engine::LoadSceneMode) { _loaded.push_back(scene.Name()); });
-    }
-    void TearDown() override {
-        SceneManager::RemoveSceneLoaded(_loadedId);
-        SlowLoadTest::TearDown();
-    }
-
-    int LoaderPasses() const {
-        return static_cast<int>(std::count(_loaded.begin(), _loaded.end(), SceneLoader::SceneName));
-    }
     // The maps' waits last up to 11 s, and the load 40 frames.
     bool Reach(const std::string& scene) {
         const bool reached = _runtime.RunUntil([&] { return ActiveScene() == scene; }, 1200);
-        EXPECT_TRUE(reached) << "in " << ActiveScene() << " after " << ::testing::PrintToString(_loaded);
+        EXPECT_TRUE(reached) << "in " << ActiveScene() << " after "
+                             << ::testing::PrintToString(_loaded.Names());
         return reached;
     }
 
-    std::vector<std::string> _loaded;
-    int _loadedId = 0;
+    // Made after the base's runtime, whose scene loads it follows.
+    battle_testing::LoadedScenes _loaded;
 };
 
 TEST_F(RepeatedRequestsTest, RequestsBeforeTheLoaderIsBuiltMakeOnePassThatLoadsTheLastTarget) {
@@ -420,11 +409,11 @@ TEST_F(RepeatedRequestsTest, RequestsBeforeTheLoaderIsBuiltMakeOnePassThatLoadsT
     SceneLoader::LoadScene("USSR_MP_Map");
     SceneLoader::LoadScene("Jungle_MP_Map");
     _runtime.StepFrames(1);
-    EXPECT_EQ(LoaderPasses(), 1);
+    EXPECT_EQ(_loaded.LoaderPasses(), 1);
     EXPECT_EQ(SceneLoader::TargetSceneName, "Jungle_MP_Map");
 
     ASSERT_TRUE(Reach("Jungle_MP_Map"));
-    EXPECT_EQ(_loaded, (std::vector<std::string>{SceneLoader::SceneName, "Jungle_MP_Map"}));
+    EXPECT_EQ(_loaded.Names(), (std::vector<std::string>{SceneLoader::SceneName, "Jungle_MP_Map"}));
 }
 
 TEST_F(RepeatedRequestsTest, ARequestDuringTheLoadOfTheTargetKeepsItsOwnTarget) {
@@ -436,8 +425,8 @@ TEST_F(RepeatedRequestsTest, ARequestDuringTheLoadOfTheTargetKeepsItsOwnTarget) 
 
     ASSERT_TRUE(Reach("Jungle_MP_Map"));
     // The load already under way still completes; the later request's pass follows it.
-    EXPECT_EQ(_loaded, (std::vector<std::string>{SceneLoader::SceneName, "USSR_MP_Map",
-                                                 SceneLoader::SceneName, "Jungle_MP_Map"}));
+    EXPECT_EQ(_loaded.Names(), (std::vector<std::string>{SceneLoader::SceneName, "USSR_MP_Map",
+                                                         SceneLoader::SceneName, "Jungle_MP_Map"}));
     EXPECT_EQ(SceneLoader::TargetSceneName, "") << "the last completed load forgets its target";
 }
 

@@ -15,6 +15,14 @@
 
 namespace prefs_testing {
 
+// Closes the store and forgets everything the process holds of it in memory; the next access opens the
+// same file again, as the next run of the game would.
+inline void ForgetProcess() {
+    engine::PlayerPrefs::Close();
+    Script::Utils::ProjectPrefsV2::ResetProcessState();
+    Script::Utils::ProjectPrefs::ResetProcessState();
+}
+
 // Every test starts as a fresh install of the game: a new data directory, a new store, an empty
 // mirror. Restart() plays the end of the process and the start of the next one on the same device.
 class PrefsTest : public testing::Test {
@@ -32,21 +40,13 @@ class PrefsTest : public testing::Test {
         engine::Application::Reset();
     }
 
-    // Closes the store and forgets everything a process holds in memory; the next access opens the
-    // same file again, as the next run of the game would.
+    // The end of the process and the start of the next one on the same device.
     void Restart() { ForgetProcess(); }
 
     std::filesystem::path DataDirectory() const { return _directory.Path() / "data"; }
 
     TempDirectory _directory;
     engine::testing::LogCapture _log;
-
-  private:
-    static void ForgetProcess() {
-        engine::PlayerPrefs::Close();
-        Script::Utils::ProjectPrefsV2::ResetProcessState();
-        Script::Utils::ProjectPrefs::ResetProcessState();
-    }
 };
 
 }  // namespace prefs_testing

@@ -8,6 +8,7 @@
 #include "game/battle/character/CharacterJumpObstacle.h"
 #include "game/battle/character/CharacterWeaponCommander.h"
 #include "game/battle/character/WeaponMountPoint.h"
+#include "game/content/BattleHud.h"
 #include "game/tutorial/HitTargetsTutorialController.h"
 #include "game/tutorial/TutorialBarrier.h"
 #include "tests/game/tutorial/TutorialTestFixture.h"
@@ -93,7 +94,7 @@ class TutorialRunTest : public TutorialMapTest {
 };
 
 TEST_F(TutorialRunTest, WalkShootBothTargetsPassTheBarrierFinishAndTheBackendHasTheTutorialDone) {
-    ASSERT_NE(engine::Objects::Instantiate(Script::Content::TouchControlsTemplate), nullptr);
+    ASSERT_NE(GameObject::Find(Script::Content::BattleHudPaths::MoveArea), nullptr);
     _runtime.StepFrames(2);
     HitTargetsTutorialController& controller = *HitTargetsTutorialController::instance;
     auto& barrier = *GameObject::Find(Script::Content::TutorialBarrierName)

@@ -11,7 +11,6 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/KinematicBody.h"
-#include "engine/ui/Canvas.h"
 #include "game/battle/character/CharacterDependencies.h"
 #include "game/battle/flow/GameState.h"
 #include "game/battle/flow/SceneLoader.h"
@@ -38,7 +37,6 @@ using Script::Utils::SceneLoader;
 // it, with the tutorial battle created (its start reported) and the tutorial map loaded as the loader
 // loads it. The loader scene itself is a stand-in that only counts its loads and keeps the target each
 // one was asked for, so that the test sees every scene change the tutorial asks for and nothing runs on.
-// The scene gets a result window as the battle HUD holds it.
 class TutorialMapTest : public backend_testing::BackendTest {
   protected:
     static constexpr const char* TutorialCompletePath = "/api/auth/tutorial-complete";
@@ -89,9 +87,11 @@ class TutorialMapTest : public backend_testing::BackendTest {
     void LoadTutorial() {
         _runtime.LoadScene(SceneLoader::TutorialMapName);
         ASSERT_EQ(ActiveScene(), SceneLoader::TutorialMapName);
-        BuildResultWindow();
-        // The spawner and the result window start.
+        // The spawner and the scene's result window start.
         _runtime.StepFrames(2);
+        ASSERT_TRUE(Script::Ui::Battle::UiMatchResult::instance);
+        _winWindow = Script::Ui::Battle::UiMatchResult::instance->winWindow;
+        _loseWindow = Script::Ui::Battle::UiMatchResult::instance->loseWindow;
         _player = FindPlayer();
         ASSERT_NE(_player, nullptr) << "the spawner put the player's soldier on the map";
     }
@@ -147,19 +147,6 @@ class TutorialMapTest : public backend_testing::BackendTest {
     GameObject* _player = nullptr;
     engine::Ref<GameObject> _winWindow;
     engine::Ref<GameObject> _loseWindow;
-
-  private:
-    void BuildResultWindow() {
-        GameObject& root = GameObject::CreateUi("MatchResult");
-        root.AddComponent<engine::ui::Canvas>();
-        GameObject& win = GameObject::CreateUi("Win", &root.GetTransform());
-        GameObject& lose = GameObject::CreateUi("Lose", &root.GetTransform());
-        auto& window = root.AddComponent<Script::Ui::Battle::UiMatchResult>();
-        window.winWindow = win;
-        window.loseWindow = lose;
-        _winWindow = win;
-        _loseWindow = lose;
-    }
 };
 
 }  // namespace tutorial_testing

@@ -7,11 +7,14 @@
 #include <stdexcept>
 
 #include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/testing/LogCapture.h"
 #include "engine/testing/SteppedRuntime.h"
+#include "game/battle/character/CharacterDependencies.h"
+#include "game/battle/character/OnPlayerCharacterDead.h"
 #include "game/battle/flow/BattleInfo.h"
 #include "game/battle/flow/GameState.h"
 #include "game/battle/flow/GlobalCancellationToken.h"
@@ -148,6 +151,17 @@ OfflineBattleOutcome OfflineBattle::Outcome() const {
     outcome.frames = _frames;
     outcome.digest = _recorder.Digest();
     return outcome;
+}
+
+engine::Ref<Script::Characters::CharacterDependencies> FindMainPlayer() {
+    for (auto* character : engine::Objects::FindObjectsOfType<Script::Characters::CharacterDependencies>()) {
+        // Bots are built without the death handler of the player this device plays.
+        if (!character->isBot &&
+            character->GetComponent<Script::Player::OnPlayerCharacterDead>() != nullptr) {
+            return engine::Ref(*character);
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace battle_testing

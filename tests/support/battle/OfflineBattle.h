@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Object.h"
 #include "game/foundation/Enums.h"
 #include "tests/support/battle/BattleEventRecorder.h"
 
@@ -87,5 +88,8 @@ class OfflineBattle {
     int _frames = 0;
     double _startTime = 0.0;
 };
+
+// The local player's soldier in the loaded battle, or null before it spawned and after it went.
+engine::Ref<Script::Characters::CharacterDependencies> FindMainPlayer();
 
 }  // namespace battle_testing

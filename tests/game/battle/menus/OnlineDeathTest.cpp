@@ -23,7 +23,10 @@ using Script::Managers::GameState;
 // This client and one scripted peer in a room of a one-against-one battle, the loader as a stand-in.
 class OnlineDeathTest : public soldier_testing::SoldierTest {
   protected:
-    OnlineDeathTest() : _battle(MatchMode::TeamMatch, Script::Enums::Team::A) { UseLoaderStandIn(); }
+    OnlineDeathTest() : _battle(MatchMode::TeamMatch, Script::Enums::Team::A) {
+        _device.Use();
+        UseLoaderStandIn();
+    }
 
     // The soldier without its installer, which would remove a soldier the test leaves uninstalled.
     static CharacterDependencies& Soldier(engine::GameObject& object) {

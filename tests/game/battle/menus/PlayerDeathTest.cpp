@@ -12,7 +12,6 @@
 #include "engine/testing/UiDriver.h"
 #include "game/battle/character/CharacterDependencies.h"
 #include "game/battle/character/CharacterHealth.h"
-#include "game/battle/character/OnPlayerCharacterDead.h"
 #include "game/battle/flow/BattleInfo.h"
 #include "game/battle/flow/GameState.h"
 #include "game/battle/flow/SceneLoader.h"
@@ -26,6 +25,7 @@
 namespace menus_testing {
 namespace {
 
+using battle_testing::FindMainPlayer;
 using battle_testing::OfflineBattle;
 using battle_testing::OfflineBattleSettings;
 using Script::Characters::CharacterDependencies;
@@ -36,16 +36,6 @@ using Script::Managers::GameState;
 using Script::Utils::ProjectPrefsV2;
 using Script::Utils::SceneLoader;
 namespace Content = Script::Content;
-
-engine::Ref<CharacterDependencies> FindMainPlayer() {
-    for (CharacterDependencies* character : engine::Objects::FindObjectsOfType<CharacterDependencies>()) {
-        if (!character->isBot &&
-            character->GetComponent<Script::Player::OnPlayerCharacterDead>() != nullptr) {
-            return engine::Ref(*character);
-        }
-    }
-    return nullptr;
-}
 
 void Kill(CharacterDependencies& character) {
     character.GetComponent<Script::Characters::CharacterHealth>()->Death(character.GetTransform().Position());
@@ -143,6 +133,7 @@ TEST_F(OfflineDeathTest, InFlagCaptureOnlyTheNetworkViewGoesAfterThreeSeconds) {
 class TutorialDeathTest : public ::testing::Test {
   protected:
     TutorialDeathTest() {
+        _device.Use();
         Script::Content::RegisterGameContent();
         UseLoaderStandIn();
         GameState::CurrentBattleInfo =

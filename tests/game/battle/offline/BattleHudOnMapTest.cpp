@@ -24,18 +24,10 @@
 // binder bound, the counters filled from his own install, and the buttons worked by a finger reach him.
 namespace {
 
+using battle_testing::FindMainPlayer;
 using battle_testing::OfflineBattle;
 using battle_testing::OfflineBattleSettings;
 namespace Paths = Script::Content::BattleHudPaths;
-
-Script::Characters::CharacterDependencies* FindMainPlayer() {
-    for (auto* hub : engine::Objects::FindObjectsOfType<Script::Characters::CharacterDependencies>()) {
-        if (!hub->isBot && hub->GetComponent<Script::Player::CharacterAimToUi>() != nullptr) {
-            return hub;
-        }
-    }
-    return nullptr;
-}
 
 TEST(BattleHudOnMapTest, TheSpawnedMainPlayerDrivesTheHud) {
     OfflineBattleSettings settings;
@@ -47,7 +39,7 @@ TEST(BattleHudOnMapTest, TheSpawnedMainPlayerDrivesTheHud) {
     Script::Characters::CharacterDependencies* hub = nullptr;
     for (int frame = 0; frame < 600 && hub == nullptr; ++frame) {
         battle.Step();
-        hub = FindMainPlayer();
+        hub = FindMainPlayer().Get();
     }
     ASSERT_NE(hub, nullptr) << "the main player spawns";
     // Past the install and the grenade button's second look.
